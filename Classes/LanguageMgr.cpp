@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JniHelper.h"
 
 namespace {
 
@@ -93,7 +94,15 @@ private:
 // The smallest row: its key and sixteen empty texts (a length and a zero byte each).
 constexpr std::size_t kMinRowBytes = 4 + LanguageMgr::kColumnCount * 5;
 
+const char* helperOrEngine(const char* helperClass) {
+    return helperClass ? helperClass : engine::JniHelper::kEngineHelperClass;
+}
+
 } // namespace
+
+std::string getCurrentCountryJNI(const char* helperClass) {
+    return engine::JniHelper::callStaticStringMethod(helperOrEngine(helperClass), "getCurrentCountry");
+}
 
 LanguageMgr* LanguageMgr::getInstance() {
     static LanguageMgr instance;
@@ -107,6 +116,18 @@ void LanguageMgr::setLanguageType(int type) { m_nLanguageType = type; }
 bool LanguageMgr::getChangeLang() { return m_bChangeLang; }
 
 void LanguageMgr::setChangeLang(bool changed) { m_bChangeLang = changed; }
+
+void LanguageMgr::initLanguageMgr() {
+    m_nLanguageType = getDeviceLanguageType();
+    loadUIStr();
+    m_bChangeLang = false;
+}
+
+int LanguageMgr::getDeviceLanguageType(const char* helperClass) {
+    const char* helper = helperOrEngine(helperClass);
+    const std::string language = engine::JniHelper::callStaticStringMethod(helper, "getCurrentLanguage");
+    return languageTypeFromDevice(language, [helper] { return getCurrentCountryJNI(helper); });
+}
 
 void LanguageMgr::loadUIStr() {
     const std::vector<std::uint8_t> bytes =

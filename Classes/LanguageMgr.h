@@ -68,9 +68,9 @@ enum QM_SYSTEM_STRING_STATE {
     QM_SYSTEM_STRING_STATE_OPTION_RELABEL = 60,
 };
 
-// The country code of the device through the engine's Java helper ("getCurrentCountry"); empty
-// when the helper has no such method.
-std::string getCurrentCountryJNI();
+// The device's country code from the static "getCurrentCountry" of a Java helper class (null: the
+// engine's own helper); empty when the helper has no such method or there is no Java side.
+std::string getCurrentCountryJNI(const char* helperClass = nullptr);
 
 class LanguageMgr {
 public:
@@ -116,6 +116,9 @@ public:
     // has no text for the id.
     static const char* getBuiltInFormat(BuiltInTable table, int id);
 
+    // The device language as a language type, asked from a Java helper class (null: the engine's
+    // own helper) with "getCurrentLanguage" and, for Chinese, "getCurrentCountry".
+    static int getDeviceLanguageType(const char* helperClass = nullptr);
     // Language type of a device language code; the country is asked for "zh" only.
     static int languageTypeFromDevice(const std::string& language, const std::function<std::string()>& country);
     // Text column read for a language type (English for every type outside 2-19).
