@@ -3,6 +3,7 @@
 
 #include "RenderTestSupport.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -133,6 +134,13 @@ TEST_F(TextureTest, CacheSharesOneTexturePerFileAndRefusesMissingOnes) {
     EXPECT_EQ(cache.addImage(dir + "/a.png"), first);
     EXPECT_EQ(cache.textureForKey(dir + "/a.png"), first);
     EXPECT_EQ(first->getPath(), dir + "/a.png");
+    // A relative name found through the search roots is the same file, so the same texture.
+    auto& files = engine::FileUtils::getInstance();
+    auto roots = files.getSearchRoots();
+    files.setSearchRoots({dir});
+    EXPECT_EQ(cache.addImage("a.png"), first);
+    EXPECT_EQ(cache.textureForKey("a.png"), first);
+    files.setSearchRoots(roots);
 
     engine::LogCapture logs;
     EXPECT_EQ(cache.addImage(dir + "/missing.png"), nullptr);

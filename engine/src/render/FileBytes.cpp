@@ -1,29 +1,28 @@
-// Whole-file reads for the drawing code.
+// Whole-file reads for the drawing code, through the engine's file utilities.
 #include "FileBytes.h"
 
-#include <fstream>
-#include <iterator>
-#include <sys/stat.h>
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 
 std::string resolveFilePath(const std::string& name) {
-    struct stat info {};
-    if (name.empty() || ::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::string();
-    return name;
+    if (name.empty()) return std::string();
+    FileUtils& files = FileUtils::getInstance();
+    // The quiet check first: callers log what they were loading when nothing is found.
+    if (!files.isFileExist(name)) return std::string();
+    return files.fullPathForFilename(name);
 }
 
 std::vector<std::uint8_t> readFileBytes(const std::string& name) {
     std::string path = resolveFilePath(name);
     if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FileUtils::getInstance().getFileData(path, FileUtils::ReadMode::Binary);
 }
 
 std::string readFileText(const std::string& name) {
-    std::vector<std::uint8_t> bytes = readFileBytes(name);
-    return std::string(bytes.begin(), bytes.end());
+    std::string path = resolveFilePath(name);
+    if (path.empty()) return std::string();
+    return FileUtils::getInstance().getStringFromFile(path);
 }
 
 } // namespace engine
