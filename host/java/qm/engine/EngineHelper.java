@@ -1,0 +1,18 @@
+// Stand-in for the engine's Java helper: the device language and country, as the test script sets them.
+package qm.engine;
+
+import qm.host.StandIn;
+
+public final class EngineHelper {
+    private EngineHelper() {}
+
+    public static String getCurrentLanguage() {
+        StandIn.record("getCurrentLanguage()");
+        return StandIn.get("language");
+    }
+
+    public static String getCurrentCountry() {
+        StandIn.record("getCurrentCountry()");
+        return StandIn.get("country");
+    }
+}
