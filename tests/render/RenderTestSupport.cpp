@@ -7,7 +7,7 @@
 
 #include <jpeglib.h>
 
-#include "engine/render/Renderer.h"
+#include "engine/render/GLRenderer.h"
 
 namespace rtest {
 
@@ -16,7 +16,7 @@ void GLTest::SetUp() {
     m_context = engine::GLContext::createHeadless(kWidth, kHeight);
     ASSERT_TRUE(m_context) << "no headless EGL context";
     ASSERT_TRUE(m_context->makeCurrent());
-    auto& renderer = engine::Renderer::getInstance();
+    auto& renderer = engine::GLRenderer::getInstance();
     renderer.setViewSize(kWidth, kHeight);
     renderer.setDesignSize(engine::Size(kWidth, kHeight));
     renderer.setClearColor(engine::Color4F(0, 0, 0, 1));
@@ -27,7 +27,7 @@ void GLTest::TearDown() {
     m_context.reset();
 }
 
-engine::Image* GLTest::capture() { return engine::Renderer::getInstance().captureScreen(); }
+engine::Image* GLTest::capture() { return engine::GLRenderer::getInstance().captureScreen(); }
 
 std::vector<std::uint8_t> solidRGBA(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                                     std::uint8_t a) {

@@ -47,7 +47,7 @@ inline std::uint32_t rgba(unsigned r, unsigned g, unsigned b, unsigned a) {
 
 } // namespace rtest
 
-#include "engine/render/Renderer.h"
+#include "engine/render/GLRenderer.h"
 
 namespace rtest {
 // An axis-aligned quad over (x, y, w, h) in design points with the whole texture on it.

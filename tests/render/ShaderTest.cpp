@@ -34,7 +34,7 @@ protected:
         return m_white.get();
     }
     std::uint32_t drawWith(ShaderProgram* program, engine::Color4B color = engine::Color4B()) {
-        auto& renderer = engine::Renderer::getInstance();
+        auto& renderer = engine::GLRenderer::getInstance();
         renderer.beginFrame();
         renderer.drawQuad(rtest::makeQuad(0, 0, kWidth, kHeight, color), white(), program,
                           engine::BlendFunc::disabled());
@@ -96,7 +96,7 @@ TEST_P(ShaderBroken, LogsWithItsNameAndDrawsNothing) {
     EXPECT_FALSE(program->use());
     EXPECT_TRUE(logs.contains(c.name));
     EXPECT_TRUE(logs.contains(c.logText));
-    auto& renderer = engine::Renderer::getInstance();
+    auto& renderer = engine::GLRenderer::getInstance();
     renderer.setClearColor(engine::Color4F(0, 0, 1, 1));
     EXPECT_EQ(drawWith(program), rgba(0, 0, 255, 255));
     EXPECT_EQ(renderer.getLastFrameDrawCalls(), 0u);

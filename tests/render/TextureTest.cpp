@@ -25,7 +25,7 @@ TEST(TextureWithoutContext, KeepsItsSizeAndUploadsNothing) {
     EXPECT_EQ(texture.getName(), 0u);
     EXPECT_FALSE(texture.bind());
     // The draw path accepts it and draws nothing.
-    auto& renderer = engine::Renderer::getInstance();
+    auto& renderer = engine::GLRenderer::getInstance();
     renderer.beginFrame();
     renderer.drawQuad(rtest::makeQuad(0, 0, 8, 4), &texture,
                       engine::ShaderCache::getInstance().programForKey(engine::ShaderCache::kPositionTextureColor),
@@ -37,7 +37,7 @@ TEST(TextureWithoutContext, KeepsItsSizeAndUploadsNothing) {
 class TextureTest : public rtest::GLTest {
 protected:
     void drawFull(Texture2D* texture) {
-        auto& renderer = engine::Renderer::getInstance();
+        auto& renderer = engine::GLRenderer::getInstance();
         renderer.beginFrame();
         renderer.drawQuad(rtest::makeQuad(0, 0, kWidth, kHeight), texture,
                           engine::ShaderCache::getInstance().programForKey(engine::ShaderCache::kPositionTextureColor),

@@ -5,7 +5,7 @@
 
 #include "GLStateCache.h"
 #include "engine/render/GLContext.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/GLRenderer.h"
 
 namespace engine {
 
@@ -94,17 +94,17 @@ void invalidate() {
 namespace gl {
 
 void useProgram(std::uint32_t program) {
-    Renderer::getInstance().flush();
+    GLRenderer::getInstance().flush();
     glcache::useProgram(program);
 }
 
 void bindTexture2D(std::uint32_t texture) {
-    Renderer::getInstance().flush();
+    GLRenderer::getInstance().flush();
     glcache::bindTexture2D(texture);
 }
 
 void deleteTexture(std::uint32_t texture) {
-    Renderer::getInstance().flush();
+    GLRenderer::getInstance().flush();
     glcache::forgetTexture(texture);
     if (GLContext::currentId() != 0 && texture != 0) {
         GLuint name = texture;
@@ -113,17 +113,17 @@ void deleteTexture(std::uint32_t texture) {
 }
 
 void blendFunc(std::uint32_t src, std::uint32_t dst) {
-    Renderer::getInstance().flush();
+    GLRenderer::getInstance().flush();
     glcache::blendFunc(src, dst);
 }
 
 void enableVertexAttribs(unsigned flags) {
-    Renderer::getInstance().flush();
+    GLRenderer::getInstance().flush();
     glcache::enableVertexAttribs(flags);
 }
 
 void invalidateStateCache() {
-    Renderer::getInstance().flush();
+    GLRenderer::getInstance().flush();
     glcache::invalidate();
 }
 

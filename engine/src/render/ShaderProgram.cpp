@@ -7,7 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/GLState.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/GLRenderer.h"
 #include "FileBytes.h"
 
 namespace engine {
@@ -170,7 +170,7 @@ bool ShaderProgram::build() {
 
 void ShaderProgram::releaseGL() {
     if (m_program != 0 && m_contextId != 0 && m_contextId == GLContext::currentId()) {
-        Renderer::getInstance().flush();
+        GLRenderer::getInstance().flush();
         glcache::forgetProgram(m_program);
         glDeleteProgram(m_program);
     }
@@ -235,11 +235,11 @@ void ShaderProgram::setUniformLocationWithMatrix4fv(int location, const float* m
     glUniformMatrix4fv(location, count, GL_FALSE, matrix);
 }
 
-void ShaderProgram::setUniformsForBuiltins() { setUniformsForBuiltins(Renderer::getInstance().getModelView()); }
+void ShaderProgram::setUniformsForBuiltins() { setUniformsForBuiltins(GLRenderer::getInstance().getModelView()); }
 
 void ShaderProgram::setUniformsForBuiltins(const Mat4& modelView) {
     if (!use()) return;
-    Mat4 mvp = Renderer::getInstance().getProjection() * modelView;
+    Mat4 mvp = GLRenderer::getInstance().getProjection() * modelView;
     setUniformLocationWithMatrix4fv(m_uniformMVP, mvp.m);
 }
 

@@ -6,7 +6,7 @@
 #include "GLStateCache.h"
 #include "engine/base/Log.h"
 #include "engine/render/GLContext.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/GLRenderer.h"
 
 namespace engine {
 
@@ -176,7 +176,7 @@ bool Texture2D::upload() {
     std::vector<std::uint8_t> converted;
     if (!m_empty) converted = convert(rgba, m_format);
 
-    Renderer::getInstance().flush();
+    GLRenderer::getInstance().flush();
     GLuint name = m_name;
     if (name == 0) glGenTextures(1, &name);
     glcache::bindTexture2D(name);

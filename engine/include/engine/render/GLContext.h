@@ -14,7 +14,7 @@ namespace engine {
 // GL objects belong to the context they were made in. Each context gets a fresh, never reused
 // id; a texture or program made under one id and used under another is stale and is rebuilt from
 // what it kept (file name, bytes, pixels or shader text). A context that is lost is handled by
-// destroying this object, creating a new one and calling `Renderer::contextRecreated()`.
+// destroying this object, creating a new one and calling `GLRenderer::contextRecreated()`.
 class GLContext {
 public:
     // A context that draws into an off-screen pbuffer of the given size (Mesa's surfaceless

@@ -9,14 +9,14 @@
 #include "engine/render/TextureCache.h"
 
 using engine::BlendFunc;
-using engine::Renderer;
+using engine::GLRenderer;
 using engine::ShaderCache;
 using engine::Texture2D;
 using rtest::rgba;
 
 namespace {
 
-class RendererTest : public rtest::GLTest {
+class GLRendererTest : public rtest::GLTest {
 protected:
     Texture2D* solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
         auto pixels = rtest::solidRGBA(2, 2, r, g, b, a);
@@ -29,16 +29,16 @@ protected:
         return ShaderCache::getInstance().programForKey(ShaderCache::kPositionTextureColor);
     }
     void TearDown() override {
-        Renderer::getInstance().setClearColor(engine::Color4F(0, 0, 0, 1));
+        GLRenderer::getInstance().setClearColor(engine::Color4F(0, 0, 0, 1));
         engine::TextureCache::getInstance().removeAllTextures();
         rtest::GLTest::TearDown();
     }
 };
 
-TEST_F(RendererTest, QuadsSharingStateGoOutAsOneDrawCall) {
+TEST_F(GLRendererTest, QuadsSharingStateGoOutAsOneDrawCall) {
     Texture2D* red = solid(255, 0, 0, 255);
     Texture2D* green = solid(0, 255, 0, 255);
-    auto& renderer = Renderer::getInstance();
+    auto& renderer = GLRenderer::getInstance();
     struct Case {
         const char* name;
         std::vector<int> textures; // 0 red, 1 green, per quad in draw order
@@ -63,8 +63,8 @@ TEST_F(RendererTest, QuadsSharingStateGoOutAsOneDrawCall) {
     }
 }
 
-TEST_F(RendererTest, AnOwnGLDrawSendsThePendingBatchFirst) {
-    auto& renderer = Renderer::getInstance();
+TEST_F(GLRendererTest, AnOwnGLDrawSendsThePendingBatchFirst) {
+    auto& renderer = GLRenderer::getInstance();
     renderer.beginFrame();
     renderer.drawQuad(rtest::makeQuad(0, 0, 64, 64), solid(255, 0, 0, 255), sprite(), BlendFunc::premultiplied());
     // A node drawing by hand binds its own state through engine::gl, which flushes first; without
@@ -78,8 +78,8 @@ TEST_F(RendererTest, AnOwnGLDrawSendsThePendingBatchFirst) {
     EXPECT_EQ(shot->pixelAt(50, 10), rgba(255, 0, 0, 255));
 }
 
-TEST_F(RendererTest, ReadBackIsTopRowFirstAndWritesAPng) {
-    auto& renderer = Renderer::getInstance();
+TEST_F(GLRendererTest, ReadBackIsTopRowFirstAndWritesAPng) {
+    auto& renderer = GLRenderer::getInstance();
     renderer.beginFrame();
     // A quad over the bottom-left 16x16 points of a 64x64 surface.
     renderer.drawQuad(rtest::makeQuad(0, 0, 16, 16), solid(255, 255, 0, 255), sprite(), BlendFunc::premultiplied());
@@ -98,8 +98,8 @@ TEST_F(RendererTest, ReadBackIsTopRowFirstAndWritesAPng) {
     EXPECT_EQ(back.getData(), shot->getData());
 }
 
-TEST_F(RendererTest, DesignSizeIsStretchedOntoTheSurface) {
-    auto& renderer = Renderer::getInstance();
+TEST_F(GLRendererTest, DesignSizeIsStretchedOntoTheSurface) {
+    auto& renderer = GLRenderer::getInstance();
     renderer.setDesignSize(engine::Size(32, 16)); // exact fit: x by 2, y by 4
     renderer.beginFrame();
     renderer.drawQuad(rtest::makeQuad(8, 4, 8, 4), solid(0, 0, 255, 255), sprite(), BlendFunc::premultiplied());
@@ -119,11 +119,11 @@ struct BlendCase {
     std::uint32_t expected;  // over a background of (100, 100, 100)
 };
 
-class RendererBlend : public RendererTest, public ::testing::WithParamInterface<BlendCase> {};
+class RendererBlend : public GLRendererTest, public ::testing::WithParamInterface<BlendCase> {};
 
 TEST_P(RendererBlend, MixesWithTheBackgroundAsItsFactorsSay) {
     const BlendCase& c = GetParam();
-    auto& renderer = Renderer::getInstance();
+    auto& renderer = GLRenderer::getInstance();
     renderer.setClearColor(engine::Color4F(100 / 255.0f, 100 / 255.0f, 100 / 255.0f, 1));
     renderer.beginFrame();
     renderer.drawQuad(rtest::makeQuad(0, 0, 64, 64), solid(c.r, c.g, c.b, c.a), sprite(), c.blend);
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlendCase{"opaqueCovers", BlendFunc::premultiplied(), 0, 0, 255, 255, rgba(0, 0, 255, 255)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RendererTest, RenderTargetDrawsOffScreenAndRestoresTheScreen) {
+TEST_F(GLRendererTest, RenderTargetDrawsOffScreenAndRestoresTheScreen) {
     Texture2D target;
     ASSERT_TRUE(target.initEmpty(16, 16));
     GLuint framebuffer = 0;
@@ -152,7 +152,7 @@ TEST_F(RendererTest, RenderTargetDrawsOffScreenAndRestoresTheScreen) {
     ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    auto& renderer = Renderer::getInstance();
+    auto& renderer = GLRenderer::getInstance();
     renderer.beginFrame();
     renderer.drawQuad(rtest::makeQuad(0, 0, 8, 8), solid(255, 0, 0, 255), sprite(), BlendFunc::premultiplied());
     renderer.pushRenderTarget(framebuffer, 16, 16);
@@ -171,8 +171,8 @@ TEST_F(RendererTest, RenderTargetDrawsOffScreenAndRestoresTheScreen) {
     glDeleteFramebuffers(1, &framebuffer);
 }
 
-TEST_F(RendererTest, SolidQuadsBatchWithTexturedOnesOfTheSameState) {
-    auto& renderer = Renderer::getInstance();
+TEST_F(GLRendererTest, SolidQuadsBatchWithTexturedOnesOfTheSameState) {
+    auto& renderer = GLRenderer::getInstance();
     renderer.beginFrame();
     engine::Quad q = rtest::makeQuad(0, 0, 32, 32, engine::Color4B(0, 128, 255, 255));
     renderer.drawSolidQuad(q, BlendFunc::premultiplied());
@@ -185,7 +185,7 @@ TEST_F(RendererTest, SolidQuadsBatchWithTexturedOnesOfTheSameState) {
     EXPECT_EQ(shot->pixelAt(50, 10), rgba(255, 0, 0, 255));
 }
 
-TEST_F(RendererTest, ContextRecreationReloadsTexturesAndPrograms) {
+TEST_F(GLRendererTest, ContextRecreationReloadsTexturesAndPrograms) {
     std::string dir = rtest::makeTempDir();
     rtest::writeFile(dir + "/file.png", rtest::encodePng(rtest::solidRGBA(2, 2, 255, 0, 0, 255), 2, 2));
     auto& cache = engine::TextureCache::getInstance();
@@ -199,7 +199,7 @@ TEST_F(RendererTest, ContextRecreationReloadsTexturesAndPrograms) {
     ASSERT_NE(fromBytes, nullptr);
 
     auto drawAll = [&] {
-        auto& renderer = Renderer::getInstance();
+        auto& renderer = GLRenderer::getInstance();
         renderer.beginFrame();
         renderer.drawQuad(rtest::makeQuad(0, 0, 16, 64), fromFile, sprite(), BlendFunc::premultiplied());
         renderer.drawQuad(rtest::makeQuad(16, 0, 16, 64), fromBytes, sprite(), BlendFunc::premultiplied());
@@ -218,7 +218,7 @@ TEST_F(RendererTest, ContextRecreationReloadsTexturesAndPrograms) {
     EXPECT_FALSE(fromFile->isUploaded());
     m_context = engine::GLContext::createHeadless(kWidth, kHeight);
     ASSERT_TRUE(m_context && m_context->makeCurrent());
-    Renderer::getInstance().contextRecreated();
+    GLRenderer::getInstance().contextRecreated();
     EXPECT_TRUE(fromFile->isUploaded()) << "cached textures are reloaded at once";
     EXPECT_TRUE(fromBytes->isUploaded());
     EXPECT_TRUE(sprite()->isUsable());

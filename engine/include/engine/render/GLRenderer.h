@@ -31,9 +31,9 @@ struct Quad {
 // Consecutive quads that share texture, program and blend go to GL as one draw call; a change of
 // any of them, a render-target switch, a node's own GL drawing (through engine::gl) or the end of
 // the frame sends the pending batch. Without a current context nothing is drawn or counted.
-class Renderer {
+class GLRenderer {
 public:
-    static Renderer& getInstance();
+    static GLRenderer& getInstance();
 
     // The drawing surface in pixels; the design size (points) is stretched onto it (exact fit).
     void setViewSize(int width, int height);
@@ -89,7 +89,7 @@ public:
     void contextRecreated();
 
 private:
-    Renderer();
+    GLRenderer();
     void updateProjection();
     bool ensureBuffers();
     void appendQuads(const Quad* quads, std::size_t count);

@@ -1,5 +1,5 @@
 // The batching draw path, render-target switching and framebuffer read-back.
-#include "engine/render/Renderer.h"
+#include "engine/render/GLRenderer.h"
 
 #include <GLES2/gl2.h>
 
@@ -21,39 +21,39 @@ namespace {
 constexpr std::size_t kBatchCapacity = 8192;
 } // namespace
 
-Renderer& Renderer::getInstance() {
-    static Renderer* instance = new Renderer(); // lives for the process
+GLRenderer& GLRenderer::getInstance() {
+    static GLRenderer* instance = new GLRenderer(); // lives for the process
     return *instance;
 }
 
-Renderer::Renderer() {
+GLRenderer::GLRenderer() {
     m_batch.resize(kBatchCapacity);
     updateProjection();
 }
 
-void Renderer::setViewSize(int width, int height) {
+void GLRenderer::setViewSize(int width, int height) {
     if (width <= 0 || height <= 0) {
-        log("Renderer: view size %dx%d ignored", width, height);
+        log("GLRenderer: view size %dx%d ignored", width, height);
         return;
     }
     m_viewWidth = width;
     m_viewHeight = height;
 }
 
-void Renderer::setDesignSize(Size designSize) {
+void GLRenderer::setDesignSize(Size designSize) {
     if (designSize.width <= 0 || designSize.height <= 0) {
-        log("Renderer: design size %gx%g ignored", double(designSize.width), double(designSize.height));
+        log("GLRenderer: design size %gx%g ignored", double(designSize.width), double(designSize.height));
         return;
     }
     m_designSize = designSize;
     if (m_targets.empty()) updateProjection();
 }
 
-void Renderer::updateProjection() {
+void GLRenderer::updateProjection() {
     m_projection = Mat4::orthographic(0, m_designSize.width, 0, m_designSize.height, -1024, 1024);
 }
 
-void Renderer::beginFrame() {
+void GLRenderer::beginFrame() {
     m_drawCalls = 0;
     m_quadsThisFrame = 0;
     m_batchCount = 0;
@@ -67,16 +67,16 @@ void Renderer::beginFrame() {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void Renderer::endFrame() {
+void GLRenderer::endFrame() {
     flush();
     m_lastFrameDrawCalls = m_drawCalls;
 }
 
-void Renderer::drawQuad(const Quad& quad, Texture2D* texture, ShaderProgram* program, BlendFunc blend) {
+void GLRenderer::drawQuad(const Quad& quad, Texture2D* texture, ShaderProgram* program, BlendFunc blend) {
     drawQuads(&quad, 1, texture, program, blend);
 }
 
-void Renderer::drawQuads(const Quad* quads, std::size_t count, Texture2D* texture, ShaderProgram* program,
+void GLRenderer::drawQuads(const Quad* quads, std::size_t count, Texture2D* texture, ShaderProgram* program,
                          BlendFunc blend) {
     if (!quads || count == 0 || !texture || !program || GLContext::currentId() == 0) return;
     std::uint32_t textureName = texture->getName();
@@ -91,7 +91,7 @@ void Renderer::drawQuads(const Quad* quads, std::size_t count, Texture2D* textur
     appendQuads(quads, count);
 }
 
-void Renderer::drawSolidQuad(const Quad& quad, BlendFunc blend) {
+void GLRenderer::drawSolidQuad(const Quad& quad, BlendFunc blend) {
     if (GLContext::currentId() == 0) return;
     if (!m_whiteTexture) {
         const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -108,7 +108,7 @@ void Renderer::drawSolidQuad(const Quad& quad, BlendFunc blend) {
               blend);
 }
 
-void Renderer::appendQuads(const Quad* quads, std::size_t count) {
+void GLRenderer::appendQuads(const Quad* quads, std::size_t count) {
     while (count > 0) {
         if (m_batchCount == kBatchCapacity) {
             // Keep the state: flush() clears only the count.
@@ -131,7 +131,7 @@ void Renderer::appendQuads(const Quad* quads, std::size_t count) {
     }
 }
 
-bool Renderer::ensureBuffers() {
+bool GLRenderer::ensureBuffers() {
     std::uint32_t context = GLContext::currentId();
     if (m_buffersContext == context && m_vertexBuffer != 0) return true;
     // Buffers of a lost context are gone with it; make new ones.
@@ -160,7 +160,7 @@ bool Renderer::ensureBuffers() {
     return true;
 }
 
-void Renderer::flush() {
+void GLRenderer::flush() {
     if (m_batchCount == 0) return;
     std::size_t count = m_batchCount;
     // Cleared first: the GL helpers below would otherwise flush again.
@@ -192,7 +192,7 @@ void Renderer::flush() {
     ++m_drawCalls;
 }
 
-void Renderer::pushRenderTarget(std::uint32_t framebuffer, int width, int height) {
+void GLRenderer::pushRenderTarget(std::uint32_t framebuffer, int width, int height) {
     flush();
     Target saved{0, {0, 0, m_viewWidth, m_viewHeight}, m_projection};
     if (GLContext::currentId() != 0) {
@@ -207,9 +207,9 @@ void Renderer::pushRenderTarget(std::uint32_t framebuffer, int width, int height
     m_projection = Mat4::orthographic(0, float(width), 0, float(height), -1024, 1024);
 }
 
-void Renderer::popRenderTarget() {
+void GLRenderer::popRenderTarget() {
     if (m_targets.empty()) {
-        log("Renderer: popRenderTarget without a push");
+        log("GLRenderer: popRenderTarget without a push");
         return;
     }
     flush();
@@ -222,13 +222,13 @@ void Renderer::popRenderTarget() {
     }
 }
 
-Image* Renderer::readPixels(int x, int y, int width, int height) {
+Image* GLRenderer::readPixels(int x, int y, int width, int height) {
     if (GLContext::currentId() == 0) {
-        log("Renderer: no context to read pixels from");
+        log("GLRenderer: no context to read pixels from");
         return nullptr;
     }
     if (width <= 0 || height <= 0 || width > Image::kMaxSide || height > Image::kMaxSide) {
-        log("Renderer: read-back of %dx%d refused", width, height);
+        log("GLRenderer: read-back of %dx%d refused", width, height);
         return nullptr;
     }
     flush();
@@ -247,13 +247,13 @@ Image* Renderer::readPixels(int x, int y, int width, int height) {
     return image;
 }
 
-Image* Renderer::captureScreen() {
+Image* GLRenderer::captureScreen() {
     GLContext* context = GLContext::current();
     if (!context) return readPixels(0, 0, 0, 0);
     return readPixels(0, 0, context->width(), context->height());
 }
 
-void Renderer::contextRecreated() {
+void GLRenderer::contextRecreated() {
     m_batchCount = 0;
     m_targets.clear();
     m_vertexBuffer = m_indexBuffer = 0;
@@ -261,7 +261,7 @@ void Renderer::contextRecreated() {
     glcache::invalidate();
     ShaderCache::getInstance().reloadDefaultPrograms();
     TextureCache::getInstance().reloadAllTextures();
-    log("Renderer: context re-created, programs and textures reloaded");
+    log("GLRenderer: context re-created, programs and textures reloaded");
 }
 
 } // namespace engine
