@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "DRULib.h"
+
 namespace {
 
 const engine::Point kWorldPt[WORLD_CONTINENT_COUNT] = {
@@ -232,7 +234,8 @@ int WorldMapMgr::getWorldNameIdx(int w) {
 int WorldMapMgr::getWorldMapSelectIdx(int w) { return isContinent(w) ? kContinentArt[w].selectIdx : 0; }
 
 std::string WorldMapMgr::getLeaderBoardKey(int n) {
-    return "cid" + std::to_string(1001 + static_cast<int>(curWorldState)) + "_" + std::to_string(n + 1);
+    DRULib* lib = DRULib::getInstance();
+    return "cid" + lib->int2string(1001 + static_cast<int>(curWorldState)) + "_" + lib->int2string(n + 1);
 }
 
 int WorldMapMgr::getTotalContinentCount() {

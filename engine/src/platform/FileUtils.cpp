@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace engine {
@@ -15,6 +16,13 @@ namespace {
 std::string withTrailingSlash(std::string path) {
     if (path.empty() || path.back() != '/') path.push_back('/');
     return path;
+}
+
+// Roots are kept absolute so every full path handed out can be read again as it is.
+std::string rootFolder(const std::string& root) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(root, error);
+    return withTrailingSlash(error ? root : absolute.lexically_normal().string());
 }
 
 bool isRegularFile(const std::string& path) {
@@ -55,14 +63,14 @@ void FileUtils::setSearchRoots(const std::vector<std::string>& roots) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_roots.clear();
     for (const std::string& root : roots) {
-        if (!root.empty()) m_roots.push_back(withTrailingSlash(root));
+        if (!root.empty()) m_roots.push_back(rootFolder(root));
     }
 }
 
 void FileUtils::addSearchRoot(const std::string& root) {
     if (root.empty()) return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_roots.push_back(withTrailingSlash(root));
+    m_roots.push_back(rootFolder(root));
 }
 
 std::vector<std::string> FileUtils::getSearchRoots() const {

@@ -1,0 +1,128 @@
+// The draw path: batches of textured quads, the projection, render targets, draw calls, read-back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/render/GLState.h"
+#include "engine/render/Mat4.h"
+
+namespace engine {
+
+class Image;
+class ShaderProgram;
+class Texture2D;
+
+// One vertex of a quad as the built-in programs read it: 24 bytes.
+struct QuadVertex {
+    float x = 0.0f, y = 0.0f, z = 0.0f; // position ("a_position")
+    Color4B color;                      // premultiplied colour ("a_color", normalised bytes)
+    float u = 0.0f, v = 0.0f;           // texture coordinate ("a_texCoord"); v = 0 is the top row
+};
+static_assert(sizeof(QuadVertex) == 24, "the vertex layout is part of the drawing interface");
+
+// Four vertices in triangle-strip order: top-left, bottom-left, top-right, bottom-right.
+struct Quad {
+    QuadVertex tl, bl, tr, br;
+};
+
+// Consecutive quads that share texture, program and blend go to GL as one draw call; a change of
+// any of them, a render-target switch, a node's own GL drawing (through engine::gl) or the end of
+// the frame sends the pending batch. Without a current context nothing is drawn or counted.
+class GLRenderer {
+public:
+    static GLRenderer& getInstance();
+
+    // The drawing surface in pixels; the design size (points) is stretched onto it (exact fit).
+    void setViewSize(int width, int height);
+    void setDesignSize(Size designSize);
+    Size getDesignSize() const { return m_designSize; }
+    int getViewWidth() const { return m_viewWidth; }
+    int getViewHeight() const { return m_viewHeight; }
+    void setClearColor(Color4F color) { m_clearColor = color; }
+
+    // Starts a frame on the default framebuffer: viewport, clear, projection; resets the counters.
+    void beginFrame();
+    // Sends what is pending and closes the frame's statistics.
+    void endFrame();
+
+    // Queues a quad already in world (design) coordinates. A null texture or a program that cannot
+    // draw draws nothing.
+    void drawQuad(const Quad& quad, Texture2D* texture, ShaderProgram* program, BlendFunc blend);
+    void drawQuads(const Quad* quads, std::size_t count, Texture2D* texture, ShaderProgram* program,
+                   BlendFunc blend);
+    // A flat-coloured quad (colour layers): drawn with a 1x1 white texture, so it batches too.
+    void drawSolidQuad(const Quad& quad, BlendFunc blend);
+    // Sends the pending batch to GL.
+    void flush();
+
+    // Draw calls: this frame's so far, and the whole of the last finished frame.
+    unsigned getDrawCalls() const { return m_drawCalls; }
+    unsigned getLastFrameDrawCalls() const { return m_lastFrameDrawCalls; }
+    // Nodes that draw through their own GL calls count them here.
+    void addDrawCalls(unsigned count) { m_drawCalls += count; }
+    // Quads drawn this frame so far.
+    std::size_t getQuadCount() const { return m_quadsThisFrame; }
+
+    // The projection of the current target (design space of the screen, pixels of a render texture).
+    const Mat4& getProjection() const { return m_projection; }
+    // The model-view of the node being drawn, for programs fed by hand (`setUniformsForBuiltins`).
+    const Mat4& getModelView() const { return m_modelView; }
+    void setModelView(const Mat4& modelView) { m_modelView = modelView; }
+
+    // Redirects drawing into a framebuffer of `width` x `height` pixels with a projection of the
+    // same size in points; remembers the framebuffer, viewport and projection in force, which
+    // `popRenderTarget` restores.
+    void pushRenderTarget(std::uint32_t framebuffer, int width, int height);
+    void popRenderTarget();
+
+    // The pixels of the bound framebuffer inside (x, y, w, h), y counted from the bottom, as an
+    // image with its top row first. Null (logged) without a context.
+    Image* readPixels(int x, int y, int width, int height);
+    // The whole drawing surface, as the player would see it.
+    Image* captureScreen();
+
+    // After a new context replaced a lost one: rebuilds the programs and the cached textures,
+    // forgets the GL state of the old context, and tells the game ("event_come_to_foreground").
+    void contextRecreated();
+
+private:
+    GLRenderer();
+    void updateProjection();
+    bool ensureBuffers();
+    void appendQuads(const Quad* quads, std::size_t count);
+
+    struct Target {
+        std::uint32_t framebuffer; // framebuffer bound before the push
+        int viewport[4];           // viewport in force before the push
+        Mat4 projection;           // projection in force before the push
+    };
+
+    Size m_designSize{1136.0f, 640.0f}; // design resolution in points
+    int m_viewWidth = 1136;              // surface pixels
+    int m_viewHeight = 640;
+    Color4F m_clearColor{0, 0, 0, 1};    // beginFrame's clear colour
+    Mat4 m_projection;                   // projection of the current target
+    Mat4 m_modelView;                    // model-view of the node being drawn
+    std::vector<Target> m_targets;       // saved states of pushed render targets
+
+    std::vector<Quad> m_batch;           // pending quads
+    std::size_t m_batchCount = 0;        // quads in m_batch that are pending
+    std::uint32_t m_batchTexture = 0;    // GL state of the pending batch: names, not objects, so a
+    std::uint32_t m_batchProgram = 0;    // texture or program going away (which flushes first) never
+    int m_batchMVPLocation = -1;         // leaves a dangling pointer here
+    BlendFunc m_batchBlend;
+
+    std::uint32_t m_vertexBuffer = 0;    // streamed vertex buffer
+    std::uint32_t m_indexBuffer = 0;     // static index buffer for m_batch's capacity
+    std::uint32_t m_buffersContext = 0;  // context the two buffers belong to
+    Texture2D* m_whiteTexture = nullptr; // 1x1 white texture for flat colours (owned)
+
+    unsigned m_drawCalls = 0;            // this frame's draw calls
+    unsigned m_lastFrameDrawCalls = 0;   // the last finished frame's draw calls
+    std::size_t m_quadsThisFrame = 0;    // this frame's quads
+};
+
+} // namespace engine

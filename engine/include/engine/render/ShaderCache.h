@@ -1,0 +1,37 @@
+// The process-wide cache of shader programs by name, holding the engine's built-in programs.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/render/ShaderProgram.h"
+
+namespace engine {
+
+class ShaderCache {
+public:
+    // Keys of the built-in programs.
+    static constexpr const char* kPositionTextureColor = "ShaderPositionTextureColor";
+    static constexpr const char* kPositionTexture = "ShaderPositionTexture";
+    static constexpr const char* kPositionUColor = "ShaderPositionUColor";
+
+    // The cache, with the built-in programs made on first use.
+    static ShaderCache& getInstance();
+
+    // The program under the key, or null.
+    ShaderProgram* programForKey(const std::string& key) const;
+    // Stores (retains) a program under the key, replacing what was there.
+    void addProgram(ShaderProgram* program, const std::string& key);
+    // Rebuilds the built-in programs in place (programs stay the same objects, so every sprite
+    // that holds one keeps a valid program), and every other cached program from its texts.
+    void reloadDefaultPrograms();
+
+private:
+    ShaderCache();
+    void loadDefaultProgram(ShaderProgram* program, const std::string& key);
+
+    std::map<std::string, RefPtr<ShaderProgram>> m_programs; // key -> program held by the cache
+};
+
+} // namespace engine

@@ -1,0 +1,91 @@
+// A 2D texture: pixels premultiplied on load, a pixel format, and an upload that waits for a context.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/render/GLState.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+enum class PixelFormat {
+    RGBA8888, // 32 bits, the default
+    RGBA4444, // 16 bits: half the memory, 4 bits a channel
+    RGB565,   // 16 bits, opaque
+    RGB888,   // 24 bits, opaque
+};
+
+// The texture keeps what it needs to upload itself again (its image's file or encoded bytes, or its
+// raw pixels), so it is uploaded at its first use when it was made without a context, and rebuilt
+// when a new context replaced the one it lived in. Content sizes are in points, one per pixel.
+class Texture2D : public Ref {
+public:
+    // The format of textures made after this call when their picture has alpha (RGBA8888 unless
+    // the game asks for RGBA4444). Opaque pictures keep RGB888 unless a 16-bit format is asked for.
+    static void setDefaultAlphaPixelFormat(PixelFormat format);
+    static PixelFormat getDefaultAlphaPixelFormat();
+
+    Texture2D() = default;
+    ~Texture2D() override;
+
+    // Premultiplies a copy of the image's pixels and keeps the image's source for reloading.
+    bool initWithImage(const Image* image);
+    bool initWithImage(const Image* image, PixelFormat format);
+    // RGBA pixels, rows top to bottom; `premultiplied` tells whether colour is already times alpha.
+    // The pixels are kept for reloading (small textures: labels, generated pictures).
+    bool initWithRGBA(const std::uint8_t* rgba, int width, int height, bool premultiplied,
+                      PixelFormat format = PixelFormat::RGBA8888);
+    // A transparent RGBA8888 texture of this size (render targets); reloading gives it back empty.
+    bool initEmpty(int width, int height);
+
+    int getPixelsWide() const { return m_width; }
+    int getPixelsHigh() const { return m_height; }
+    Size getContentSize() const { return Size(float(m_width), float(m_height)); }
+    PixelFormat getPixelFormat() const { return m_format; }
+    bool hasPremultipliedAlpha() const { return m_premultiplied; }
+    // The blend a sprite uses for this texture unless the game sets another.
+    BlendFunc defaultBlendFunc() const {
+        return m_premultiplied ? BlendFunc::premultiplied() : BlendFunc::straightAlpha();
+    }
+    // The file it was loaded from, or "".
+    const std::string& getPath() const { return m_source.path; }
+    // Bytes the texture takes in GL memory.
+    std::size_t getByteSize() const;
+
+    // The GL name in the current context, uploading first when needed; 0 when no context is
+    // current or the upload failed.
+    std::uint32_t getName();
+    // True when the texture has a GL name in the current context.
+    bool isUploaded() const;
+    // Binds it on unit 0 (see `getName`); false when there is nothing to bind.
+    bool bind();
+    // Smooth (linear) or pixel-exact (nearest) sampling.
+    void setAntiAliasTexParameters();
+    void setAliasTexParameters();
+    // Drops the GL texture and uploads again from the kept source now (a context must be current).
+    bool reload();
+
+private:
+    bool upload();
+    bool preparePixels(std::vector<std::uint8_t>& out) const;
+    void releaseGL();
+
+    int m_width = 0;                      // pixels
+    int m_height = 0;                     // pixels
+    PixelFormat m_format = PixelFormat::RGBA8888; // GL storage format
+    bool m_premultiplied = true;          // colour channels carry alpha already
+    bool m_empty = false;                 // made by initEmpty: uploads transparent
+    bool m_linear = true;                 // sampling filter
+    ImageSource m_source;                 // file or encoded bytes to decode again
+    std::vector<std::uint8_t> m_rgba;     // premultiplied RGBA kept until uploaded, or for good when
+                                          // there is no other source
+    bool m_keepPixels = false;            // m_rgba is the only source: never drop it
+    std::uint32_t m_name = 0;             // GL texture name in context m_contextId
+    std::uint32_t m_contextId = 0;        // context of m_name; 0 = not uploaded
+};
+
+} // namespace engine

@@ -1,0 +1,267 @@
+// The batching draw path, render-target switching and framebuffer read-back.
+#include "engine/render/GLRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstddef>
+
+#include "GLStateCache.h"
+#include "engine/base/Log.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/Image.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+namespace {
+// Quads per batch: 4 vertices each must stay addressable by 16-bit indices.
+constexpr std::size_t kBatchCapacity = 8192;
+} // namespace
+
+GLRenderer& GLRenderer::getInstance() {
+    static GLRenderer* instance = new GLRenderer(); // lives for the process
+    return *instance;
+}
+
+GLRenderer::GLRenderer() {
+    m_batch.resize(kBatchCapacity);
+    updateProjection();
+}
+
+void GLRenderer::setViewSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log("GLRenderer: view size %dx%d ignored", width, height);
+        return;
+    }
+    m_viewWidth = width;
+    m_viewHeight = height;
+}
+
+void GLRenderer::setDesignSize(Size designSize) {
+    if (designSize.width <= 0 || designSize.height <= 0) {
+        log("GLRenderer: design size %gx%g ignored", double(designSize.width), double(designSize.height));
+        return;
+    }
+    m_designSize = designSize;
+    if (m_targets.empty()) updateProjection();
+}
+
+void GLRenderer::updateProjection() {
+    m_projection = Mat4::orthographic(0, m_designSize.width, 0, m_designSize.height, -1024, 1024);
+}
+
+void GLRenderer::beginFrame() {
+    m_drawCalls = 0;
+    m_quadsThisFrame = 0;
+    m_batchCount = 0;
+    m_targets.clear();
+    m_modelView = Mat4::identity();
+    updateProjection();
+    if (GLContext::currentId() == 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, m_viewWidth, m_viewHeight);
+    glClearColor(m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GLRenderer::endFrame() {
+    flush();
+    m_lastFrameDrawCalls = m_drawCalls;
+}
+
+void GLRenderer::drawQuad(const Quad& quad, Texture2D* texture, ShaderProgram* program, BlendFunc blend) {
+    drawQuads(&quad, 1, texture, program, blend);
+}
+
+void GLRenderer::drawQuads(const Quad* quads, std::size_t count, Texture2D* texture, ShaderProgram* program,
+                         BlendFunc blend) {
+    if (!quads || count == 0 || !texture || !program || GLContext::currentId() == 0) return;
+    std::uint32_t textureName = texture->getName();
+    if (textureName == 0 || !program->prepare()) return;
+    if (m_batchCount > 0 &&
+        (m_batchTexture != textureName || m_batchProgram != program->getProgram() || m_batchBlend != blend))
+        flush();
+    m_batchTexture = textureName;
+    m_batchProgram = program->getProgram();
+    m_batchMVPLocation = program->getMVPMatrixLocation();
+    m_batchBlend = blend;
+    appendQuads(quads, count);
+}
+
+void GLRenderer::drawSolidQuad(const Quad& quad, BlendFunc blend) {
+    if (GLContext::currentId() == 0) return;
+    if (!m_whiteTexture) {
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        m_whiteTexture = new Texture2D();
+        m_whiteTexture->initWithRGBA(white, 1, 1, true);
+    }
+    Quad q = quad;
+    // Sample the texel's centre so filtering never reaches outside it.
+    for (QuadVertex* v : {&q.tl, &q.bl, &q.tr, &q.br}) {
+        v->u = 0.5f;
+        v->v = 0.5f;
+    }
+    drawQuads(&q, 1, m_whiteTexture, ShaderCache::getInstance().programForKey(ShaderCache::kPositionTextureColor),
+              blend);
+}
+
+void GLRenderer::appendQuads(const Quad* quads, std::size_t count) {
+    while (count > 0) {
+        if (m_batchCount == kBatchCapacity) {
+            // Keep the state: flush() clears only the count.
+            std::uint32_t texture = m_batchTexture, program = m_batchProgram;
+            int mvp = m_batchMVPLocation;
+            BlendFunc blend = m_batchBlend;
+            flush();
+            m_batchTexture = texture;
+            m_batchProgram = program;
+            m_batchMVPLocation = mvp;
+            m_batchBlend = blend;
+        }
+        std::size_t room = kBatchCapacity - m_batchCount;
+        std::size_t take = count < room ? count : room;
+        std::copy(quads, quads + take, m_batch.begin() + static_cast<std::ptrdiff_t>(m_batchCount));
+        m_batchCount += take;
+        m_quadsThisFrame += take;
+        quads += take;
+        count -= take;
+    }
+}
+
+bool GLRenderer::ensureBuffers() {
+    std::uint32_t context = GLContext::currentId();
+    if (m_buffersContext == context && m_vertexBuffer != 0) return true;
+    // Buffers of a lost context are gone with it; make new ones.
+    GLuint buffers[2] = {0, 0};
+    glGenBuffers(2, buffers);
+    m_vertexBuffer = buffers[0];
+    m_indexBuffer = buffers[1];
+    m_buffersContext = context;
+    std::vector<GLushort> indices(kBatchCapacity * 6);
+    for (std::size_t i = 0; i < kBatchCapacity; ++i) {
+        auto base = static_cast<GLushort>(i * 4);
+        // tl, bl, tr and bl, br, tr: the strip order of Quad as two triangles.
+        GLushort* out = &indices[i * 6];
+        out[0] = base + 0;
+        out[1] = base + 1;
+        out[2] = base + 2;
+        out[3] = base + 1;
+        out[4] = base + 3;
+        out[5] = base + 2;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kBatchCapacity * sizeof(Quad)), nullptr, GL_STREAM_DRAW);
+    return true;
+}
+
+void GLRenderer::flush() {
+    if (m_batchCount == 0) return;
+    std::size_t count = m_batchCount;
+    // Cleared first: the GL helpers below would otherwise flush again.
+    m_batchCount = 0;
+    if (GLContext::currentId() == 0) return;
+    ensureBuffers();
+    glcache::useProgram(m_batchProgram);
+    if (m_batchMVPLocation >= 0) glUniformMatrix4fv(m_batchMVPLocation, 1, GL_FALSE, m_projection.m);
+    glcache::bindTexture2D(m_batchTexture);
+    glcache::blendFunc(m_batchBlend.src, m_batchBlend.dst);
+    glcache::enableVertexAttribs(kVertexAttribFlagPosColorTex);
+
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    // Orphaning the old storage lets the driver keep drawing from it while we fill the new.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kBatchCapacity * sizeof(Quad)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Quad)), m_batch.data());
+    constexpr GLsizei stride = sizeof(QuadVertex);
+    glVertexAttribPointer(ShaderProgram::kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+    glVertexAttribPointer(ShaderProgram::kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+    glVertexAttribPointer(ShaderProgram::kAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
+    // Nodes with their own GL drawing pass client-side arrays: leave no buffer bound for them.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    ++m_drawCalls;
+}
+
+void GLRenderer::pushRenderTarget(std::uint32_t framebuffer, int width, int height) {
+    flush();
+    Target saved{0, {0, 0, m_viewWidth, m_viewHeight}, m_projection};
+    if (GLContext::currentId() != 0) {
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        saved.framebuffer = static_cast<std::uint32_t>(bound);
+        glGetIntegerv(GL_VIEWPORT, saved.viewport);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, width, height);
+    }
+    m_targets.push_back(saved);
+    m_projection = Mat4::orthographic(0, float(width), 0, float(height), -1024, 1024);
+}
+
+void GLRenderer::popRenderTarget() {
+    if (m_targets.empty()) {
+        log("GLRenderer: popRenderTarget without a push");
+        return;
+    }
+    flush();
+    Target saved = m_targets.back();
+    m_targets.pop_back();
+    m_projection = saved.projection;
+    if (GLContext::currentId() != 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, saved.framebuffer);
+        glViewport(saved.viewport[0], saved.viewport[1], saved.viewport[2], saved.viewport[3]);
+    }
+}
+
+Image* GLRenderer::readPixels(int x, int y, int width, int height) {
+    if (GLContext::currentId() == 0) {
+        log("GLRenderer: no context to read pixels from");
+        return nullptr;
+    }
+    if (width <= 0 || height <= 0 || width > Image::kMaxSide || height > Image::kMaxSide) {
+        log("GLRenderer: read-back of %dx%d refused", width, height);
+        return nullptr;
+    }
+    flush();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL gives the bottom row first; pictures start at the top.
+    std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> flipped(pixels.size());
+    for (int row = 0; row < height; ++row)
+        std::copy_n(pixels.data() + static_cast<std::size_t>(height - 1 - row) * rowBytes, rowBytes,
+                    flipped.data() + static_cast<std::size_t>(row) * rowBytes);
+    auto* image = new Image();
+    image->initWithRawData(flipped.data(), width, height, true);
+    image->autorelease();
+    return image;
+}
+
+Image* GLRenderer::captureScreen() {
+    GLContext* context = GLContext::current();
+    if (!context) return readPixels(0, 0, 0, 0);
+    return readPixels(0, 0, context->width(), context->height());
+}
+
+void GLRenderer::contextRecreated() {
+    m_batchCount = 0;
+    m_targets.clear();
+    m_vertexBuffer = m_indexBuffer = 0;
+    m_buffersContext = 0;
+    glcache::invalidate();
+    ShaderCache::getInstance().reloadDefaultPrograms();
+    TextureCache::getInstance().reloadAllTextures();
+    log("GLRenderer: context re-created, programs and textures reloaded");
+}
+
+} // namespace engine

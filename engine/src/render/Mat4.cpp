@@ -1,0 +1,50 @@
+// The 4x4 matrix products and the projections the drawing path builds.
+#include "engine/render/Mat4.h"
+
+namespace engine {
+
+Mat4 Mat4::orthographic(float left, float right, float bottom, float top, float nearZ, float farZ) {
+    Mat4 r;
+    r.m[0] = 2.0f / (right - left);
+    r.m[5] = 2.0f / (top - bottom);
+    r.m[10] = -2.0f / (farZ - nearZ);
+    r.m[12] = -(right + left) / (right - left);
+    r.m[13] = -(top + bottom) / (top - bottom);
+    r.m[14] = -(farZ + nearZ) / (farZ - nearZ);
+    return r;
+}
+
+Mat4 Mat4::fromAffine(const AffineTransform& t) {
+    Mat4 r;
+    r.m[0] = t.a;
+    r.m[1] = t.b;
+    r.m[4] = t.c;
+    r.m[5] = t.d;
+    r.m[12] = t.tx;
+    r.m[13] = t.ty;
+    return r;
+}
+
+Mat4 Mat4::operator*(const Mat4& rhs) const {
+    Mat4 r;
+    for (int col = 0; col < 4; ++col) {
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += m[k * 4 + row] * rhs.m[col * 4 + k];
+            r.m[col * 4 + row] = sum;
+        }
+    }
+    return r;
+}
+
+Point Mat4::transformPoint(Point p) const {
+    return {m[0] * p.x + m[4] * p.y + m[12], m[1] * p.x + m[5] * p.y + m[13]};
+}
+
+bool Mat4::operator==(const Mat4& o) const {
+    for (int i = 0; i < 16; ++i)
+        if (m[i] != o.m[i]) return false;
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,256 @@
+// Texture upload, pixel-format conversion and the rebuild of textures after a context change.
+#include "engine/render/Texture2D.h"
+
+#include <GLES2/gl2.h>
+
+#include "GLStateCache.h"
+#include "engine/base/Log.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/GLRenderer.h"
+
+namespace engine {
+
+namespace {
+
+PixelFormat s_defaultAlphaFormat = PixelFormat::RGBA8888;
+
+std::size_t bytesPerPixel(PixelFormat format) {
+    switch (format) {
+    case PixelFormat::RGBA8888: return 4;
+    case PixelFormat::RGB888: return 3;
+    case PixelFormat::RGBA4444:
+    case PixelFormat::RGB565: return 2;
+    }
+    return 4;
+}
+
+// Rounds an 8-bit channel to `bits` bits.
+inline unsigned quantize(unsigned v, unsigned bits) {
+    unsigned max = (1u << bits) - 1;
+    return (v * max + 127) / 255;
+}
+
+// Converts premultiplied RGBA8888 pixels to the storage layout of `format`.
+std::vector<std::uint8_t> convert(const std::vector<std::uint8_t>& rgba, PixelFormat format) {
+    std::size_t count = rgba.size() / 4;
+    if (format == PixelFormat::RGBA8888) return rgba;
+    std::vector<std::uint8_t> out(count * bytesPerPixel(format));
+    const std::uint8_t* in = rgba.data();
+    if (format == PixelFormat::RGB888) {
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i * 3 + 0] = in[i * 4 + 0];
+            out[i * 3 + 1] = in[i * 4 + 1];
+            out[i * 3 + 2] = in[i * 4 + 2];
+        }
+        return out;
+    }
+    auto* out16 = reinterpret_cast<std::uint16_t*>(out.data());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = in + i * 4;
+        std::uint16_t v;
+        if (format == PixelFormat::RGBA4444) {
+            v = static_cast<std::uint16_t>((quantize(p[0], 4) << 12) | (quantize(p[1], 4) << 8) |
+                                           (quantize(p[2], 4) << 4) | quantize(p[3], 4));
+        } else {
+            v = static_cast<std::uint16_t>((quantize(p[0], 5) << 11) | (quantize(p[1], 6) << 5) | quantize(p[2], 5));
+        }
+        out16[i] = v;
+    }
+    return out;
+}
+
+} // namespace
+
+void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { s_defaultAlphaFormat = format; }
+
+PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return s_defaultAlphaFormat; }
+
+Texture2D::~Texture2D() { releaseGL(); }
+
+bool Texture2D::initWithImage(const Image* image) {
+    if (!image || image->isEmpty()) return initWithImage(image, s_defaultAlphaFormat);
+    PixelFormat format = s_defaultAlphaFormat;
+    // An opaque picture gains nothing from an alpha channel unless 16 bits were asked for.
+    if (!image->hasAlpha() && format == PixelFormat::RGBA8888) format = PixelFormat::RGB888;
+    if (!image->hasAlpha() && format == PixelFormat::RGBA4444) format = PixelFormat::RGB565;
+    return initWithImage(image, format);
+}
+
+bool Texture2D::initWithImage(const Image* image, PixelFormat format) {
+    if (!image || image->isEmpty()) {
+        log("Texture2D: no picture to make a texture of");
+        return false;
+    }
+    releaseGL();
+    m_width = image->getWidth();
+    m_height = image->getHeight();
+    m_format = format;
+    m_premultiplied = true;
+    m_empty = false;
+    m_source = image->getSource();
+    m_rgba = image->getData();
+    if (!image->isPremultiplied() && image->hasAlpha()) {
+        Image copy;
+        copy.initWithRawData(m_rgba.data(), m_width, m_height, false);
+        copy.premultiplyAlpha();
+        m_rgba = std::move(copy.mutableData());
+    }
+    m_keepPixels = m_source.path.empty() && !m_source.encoded;
+    if (GLContext::currentId() != 0) upload();
+    return true;
+}
+
+bool Texture2D::initWithRGBA(const std::uint8_t* rgba, int width, int height, bool premultiplied, PixelFormat format) {
+    Image image;
+    if (!image.initWithRawData(rgba, width, height, premultiplied)) return false;
+    if (!initWithImage(&image, format)) return false;
+    m_keepPixels = true;
+    return true;
+}
+
+bool Texture2D::initEmpty(int width, int height) {
+    if (width <= 0 || height <= 0 || width > Image::kMaxSide || height > Image::kMaxSide) {
+        log("Texture2D: empty texture %dx%d refused", width, height);
+        return false;
+    }
+    releaseGL();
+    m_width = width;
+    m_height = height;
+    m_format = PixelFormat::RGBA8888;
+    m_premultiplied = true;
+    m_empty = true;
+    m_source = ImageSource();
+    m_rgba.clear();
+    m_keepPixels = false;
+    if (GLContext::currentId() != 0) upload();
+    return true;
+}
+
+std::size_t Texture2D::getByteSize() const {
+    return static_cast<std::size_t>(m_width) * m_height * bytesPerPixel(m_format);
+}
+
+bool Texture2D::isUploaded() const { return m_name != 0 && m_contextId != 0 && m_contextId == GLContext::currentId(); }
+
+std::uint32_t Texture2D::getName() {
+    if (GLContext::currentId() == 0 || m_width == 0) return 0;
+    if (!isUploaded() && !upload()) return 0;
+    return m_name;
+}
+
+bool Texture2D::bind() {
+    std::uint32_t name = getName();
+    if (name == 0) return false;
+    gl::bindTexture2D(name);
+    return true;
+}
+
+bool Texture2D::preparePixels(std::vector<std::uint8_t>& out) const {
+    if (!m_rgba.empty()) {
+        out = m_rgba;
+        return true;
+    }
+    Image image;
+    bool ok = false;
+    if (!m_source.path.empty()) ok = image.initWithImageFile(m_source.path);
+    else if (m_source.encoded)
+        ok = image.initWithImageData(m_source.encoded->data(), m_source.encoded->size(), m_source.format);
+    if (!ok || image.getWidth() != m_width || image.getHeight() != m_height) {
+        log("Texture2D: cannot decode \"%s\" again", m_source.path.empty() ? "(bytes)" : m_source.path.c_str());
+        return false;
+    }
+    image.premultiplyAlpha();
+    out = std::move(image.mutableData());
+    return true;
+}
+
+bool Texture2D::upload() {
+    if (GLContext::currentId() == 0 || m_width == 0) return false;
+    // A name from another context is meaningless here: forget it without deleting.
+    if (m_contextId != GLContext::currentId()) {
+        m_name = 0;
+        m_contextId = 0;
+    }
+    std::vector<std::uint8_t> rgba;
+    if (!m_empty && !preparePixels(rgba)) return false;
+    std::vector<std::uint8_t> converted;
+    if (!m_empty) converted = convert(rgba, m_format);
+
+    GLRenderer::getInstance().flush();
+    GLuint name = m_name;
+    if (name == 0) glGenTextures(1, &name);
+    glcache::bindTexture2D(name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLint filter = m_linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const void* pixels = m_empty ? nullptr : converted.data();
+    std::vector<std::uint8_t> zeros;
+    if (m_empty) {
+        zeros.assign(static_cast<std::size_t>(m_width) * m_height * 4, 0);
+        pixels = zeros.data();
+    }
+    switch (m_format) {
+    case PixelFormat::RGBA8888:
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        break;
+    case PixelFormat::RGB888:
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, m_width, m_height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+        break;
+    case PixelFormat::RGBA4444:
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, pixels);
+        break;
+    case PixelFormat::RGB565:
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, m_width, m_height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, pixels);
+        break;
+    }
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        log("Texture2D: upload of %dx%d failed (GL error 0x%04x)", m_width, m_height, error);
+        glcache::forgetTexture(name);
+        glDeleteTextures(1, &name);
+        m_name = 0;
+        m_contextId = 0;
+        return false;
+    }
+    m_name = name;
+    m_contextId = GLContext::currentId();
+    // Pixels that can be decoded again are not kept in memory twice.
+    if (!m_keepPixels) {
+        m_rgba.clear();
+        m_rgba.shrink_to_fit();
+    }
+    return true;
+}
+
+bool Texture2D::reload() {
+    if (GLContext::currentId() == 0) return false;
+    releaseGL();
+    return upload();
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+    m_linear = true;
+    if (!isUploaded()) return;
+    gl::bindTexture2D(m_name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void Texture2D::setAliasTexParameters() {
+    m_linear = false;
+    if (!isUploaded()) return;
+    gl::bindTexture2D(m_name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+void Texture2D::releaseGL() {
+    if (isUploaded()) gl::deleteTexture(m_name);
+    m_name = 0;
+    m_contextId = 0;
+}
+
+} // namespace engine

@@ -1,0 +1,20 @@
+// The engine's Java renderer entries: the device's GL thread calls these exports of the library.
+package qm.engine;
+
+public final class EngineRenderer {
+    private EngineRenderer() {}
+
+    /** The drawing surface exists (first time: start the game; later: the context was re-created). */
+    public static native void nativeInit(int width, int height);
+    /** One frame. */
+    public static native void nativeRender();
+    public static native void nativeTouchesBegin(int id, float x, float y);
+    public static native void nativeTouchesEnd(int id, float x, float y);
+    public static native void nativeTouchesMove(int[] ids, float[] xs, float[] ys);
+    public static native void nativeTouchesCancel(int[] ids, float[] xs, float[] ys);
+    /** The application goes to the background, and comes back. */
+    public static native void nativeOnPause();
+    public static native void nativeOnResume();
+    /** Desktop host only: every frame advances this many seconds (0: the wall clock decides). */
+    public static native void nativeSetFixedFrameTime(float seconds);
+}

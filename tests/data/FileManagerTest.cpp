@@ -1,0 +1,98 @@
+// The game's file helpers: whole-file and zip-entry reads and the bounds-checked little-endian cursor.
+#include <gtest/gtest.h>
+
+#include "FileManager.h"
+#include "TempFolder.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+#include <climits>
+
+namespace {
+
+engine::ByteBuffer bufferOf(std::vector<std::uint8_t> bytes) { return engine::ByteBuffer(std::move(bytes)); }
+
+TEST(FileManagerCursor, FixedWidthReadsAreLittleEndianAndAdvance) {
+    engine::ByteBuffer data = bufferOf({0x02, 0x01, 0xFF, 0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12,
+                                        0xFF, 0xFF, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00});
+    FileManager::setOffset(0);
+    EXPECT_EQ(FileManager::getShort(&data), 258);
+    EXPECT_EQ(FileManager::getShort(&data), -1);
+    EXPECT_EQ(FileManager::getChar(&data), 255) << "a byte is unsigned";
+    EXPECT_EQ(FileManager::getInt(&data), 0x12345678);
+    engine::Rect rect = FileManager::getRect(&data);
+    EXPECT_EQ(rect, engine::Rect(-1, 2, 3, 4));
+    EXPECT_EQ(FileManager::getOffset(), 17);
+    EXPECT_FALSE(FileManager::isOverrun());
+}
+
+TEST(FileManagerCursor, ReadsOutsideTheBufferGiveZeroAndReportTheOverrun) {
+    engine::ByteBuffer data = bufferOf({1, 2, 3, 4, 5, 6});
+    struct Case {
+        int offset;
+        int width; // 1 char, 2 short, 4 int, 8 rect
+    };
+    const Case cases[] = {{6, 1}, {5, 2}, {3, 4}, {0, 8}, {-1, 1}, {INT_MIN, 4}, {INT_MAX, 2}, {INT_MAX - 1, 4}};
+    for (const Case& c : cases) {
+        FileManager::setOffset(c.offset);
+        long long value = 0;
+        switch (c.width) {
+        case 1: value = FileManager::getChar(&data); break;
+        case 2: value = FileManager::getShort(&data); break;
+        case 4: value = FileManager::getInt(&data); break;
+        default: value = FileManager::getRect(&data).size.height; break;
+        }
+        EXPECT_EQ(value, 0) << c.offset << "+" << c.width;
+        EXPECT_TRUE(FileManager::isOverrun()) << c.offset << "+" << c.width;
+        EXPECT_EQ(FileManager::getOffset(), c.offset) << "the cursor stays";
+    }
+    FileManager::setOffset(4);
+    EXPECT_FALSE(FileManager::isOverrun()) << "setOffset starts a clean parse";
+    EXPECT_EQ(FileManager::getShort(&data), 0x0605);
+    EXPECT_EQ(FileManager::getChar(nullptr), 0);
+    EXPECT_TRUE(FileManager::isOverrun());
+}
+
+class FileManagerFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_saved = engine::FileUtils::getInstance().getSearchRoots();
+        engine::FileUtils::getInstance().setSearchRoots({m_temp.root()});
+    }
+    void TearDown() override { engine::FileUtils::getInstance().setSearchRoots(m_saved); }
+    qmtest::TempFolder m_temp;
+    std::vector<std::string> m_saved;
+};
+
+TEST_F(FileManagerFiles, GetDataGivesIndependentBuffersAndAnEmptyOneForAMissingFile) {
+    m_temp.writeFile("Sprite/a.ap", std::string("\x01\x02\x03", 3));
+    engine::ByteBuffer* first = FileManager::getData("Sprite/a.ap");
+    engine::ByteBuffer* second = FileManager::getData("Sprite/a.ap");
+    ASSERT_NE(first, second);
+    EXPECT_EQ(first->retainCount(), 1u);
+    first->release();
+    ASSERT_EQ(second->getSize(), 3u);
+    EXPECT_EQ(second->getBytes()[2], 3);
+    second->release();
+
+    engine::LogCapture capture;
+    engine::ByteBuffer* missing = FileManager::getData("Sprite/none.ap");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->getSize(), 0u);
+    missing->release();
+    EXPECT_TRUE(capture.contains("Sprite/none.ap"));
+}
+
+TEST_F(FileManagerFiles, GetXMLDataLogsNameFullPathAndOnlyTheBytesRead) {
+    m_temp.writeFile("Data/x.xml", "<a/>");
+    engine::LogCapture capture;
+    std::vector<std::uint8_t> bytes = FileManager::getXMLData("Data/x.xml");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "<a/>");
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "FileManager::getXMLData 36 filename=Data/x.xml");
+    EXPECT_EQ(lines[1], "FileManager::getXMLData 38 fullpath=" + m_temp.path("Data/x.xml"));
+    EXPECT_EQ(lines[2], "FileManager::getXMLData 40 data=<a/>");
+}
+
+} // namespace

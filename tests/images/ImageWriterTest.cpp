@@ -1,0 +1,177 @@
+// Placeholder images: shapes where they belong, the label drawn, PNG and JPEG written and read back
+// by the real libraries, and the list format with its checks.
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "images/ImageWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using imagewriter::Image;
+using imagewriter::ImageSpec;
+using imagewriter::Shape;
+
+const std::uint8_t* at(const Image& image, int x, int y) {
+    return &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+}
+
+Image readPng(const std::string& file) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    Image image;
+    if (!png_image_begin_read_from_file(&png, file.c_str())) return image;
+    png.format = PNG_FORMAT_RGBA;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.rgba.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) image = Image{};
+    return image;
+}
+
+class ImageWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("images-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST(ImageShapes, EachShapeCoversItsCentreAndLeavesWhatItShould) {
+    struct Case {
+        Shape shape;
+        bool centre;  // the middle is filled
+        bool corner;  // the top-left pixel is filled
+        bool midEdge; // the middle of the left side (two pixels in) is filled
+    };
+    const Case cases[] = {
+        {Shape::Rect, true, true, true},    {Shape::Round, true, false, true}, {Shape::Circle, true, false, true},
+        {Shape::Ring, false, false, true},  {Shape::Diamond, true, false, true}, {Shape::Frame, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.shape));
+        const Image image = imagewriter::renderPlaceholder({"x.png", 64, 40, c.shape, {200, 40, 40, 255}}, "", "");
+        ASSERT_EQ(image.width, 64);
+        ASSERT_EQ(image.height, 40);
+        EXPECT_EQ(at(image, 32, 20)[3] > 200, c.centre);
+        EXPECT_EQ(at(image, 0, 0)[3] > 200, c.corner);
+        EXPECT_EQ(at(image, 2, 20)[3] > 100, c.midEdge);
+    }
+    // The fill is the given colour inside the rim.
+    const Image rect = imagewriter::renderPlaceholder({"x.png", 64, 40, Shape::Rect, {200, 40, 40, 255}}, "", "");
+    EXPECT_EQ(at(rect, 32, 20)[0], 200);
+    EXPECT_EQ(at(rect, 32, 20)[1], 40);
+}
+
+TEST(ImageShapes, LabelIsDrawnAndFitsEvenALongNameInASmallPicture) {
+    const ImageSpec spec{"Source/Button_OptionOk-eng.png", 120, 40, Shape::Rect, {0, 0, 200, 255}};
+    std::string error;
+    const Image plain = imagewriter::renderPlaceholder(spec, "", QM_LABEL_FONT);
+    const Image labelled = imagewriter::renderPlaceholder(spec, imagewriter::baseName(spec.path), QM_LABEL_FONT, &error);
+    EXPECT_EQ(error, "");
+    int light = 0, changedNearLeft = 0, changedNearRight = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            const bool changed = std::memcmp(at(plain, x, y), at(labelled, x, y), 4) != 0;
+            if (at(labelled, x, y)[0] > 200 && at(labelled, x, y)[1] > 200) ++light;
+            if (changed && x < 20) ++changedNearLeft;
+            if (changed && x > 100) ++changedNearRight;
+        }
+    }
+    EXPECT_GT(light, 40);           // white letters
+    EXPECT_GT(changedNearLeft, 0);  // the text spans the picture...
+    EXPECT_GT(changedNearRight, 0);
+    EXPECT_EQ(at(labelled, 0, 0)[2], at(plain, 0, 0)[2]); // ...without touching the very edge
+
+    imagewriter::renderPlaceholder(spec, "label", "/no/such/font.ttf", &error);
+    EXPECT_NE(error.find("did not load"), std::string::npos);
+}
+
+TEST(ImageNames, BaseNameDropsFolderAndExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Source/Button_OptionOk-eng.png", "Button_OptionOk-eng"},
+        {"Sprite/1100.png", "1100"},
+        {"plain", "plain"},
+        {"Source/.hidden", ".hidden"},
+        {"a.b/c.d.jpg", "c.d"},
+    };
+    for (const auto& [path, name] : cases) EXPECT_EQ(imagewriter::baseName(path), name) << path;
+}
+
+TEST_F(ImageWriterTest, PngAndJpegAreWrittenWhereTheListSaysAndReadBack) {
+    const std::string font = QM_LABEL_FONT;
+    std::string error;
+    ASSERT_TRUE(imagewriter::writePlaceholder(dir.string(), {"Source/a/b.png", 50, 30, Shape::Circle, {10, 200, 10, 255}},
+                                              font, &error))
+        << error;
+    const Image png = readPng((dir / "Source/a/b.png").string());
+    EXPECT_EQ(png.width, 50);
+    EXPECT_EQ(png.height, 30);
+    EXPECT_EQ(at(png, 0, 0)[3], 0); // transparent outside the circle
+
+    ASSERT_TRUE(imagewriter::writePlaceholder(dir.string(), {"Source/bg.jpg", 64, 48, Shape::Rect, {200, 0, 0, 255}},
+                                              font, &error))
+        << error;
+    std::FILE* file = std::fopen((dir / "Source/bg.jpg").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr jerr{};
+    info.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    ASSERT_EQ(jpeg_read_header(&info, TRUE), JPEG_HEADER_OK);
+    EXPECT_EQ(info.image_width, 64u);
+    EXPECT_EQ(info.image_height, 48u);
+    jpeg_destroy_decompress(&info);
+    std::fclose(file);
+
+    // Paths that would leave the pack are refused before anything is written.
+    for (const char* bad : {"../escape.png", "/tmp/abs.png", "Source/../../x.png"}) {
+        EXPECT_FALSE(imagewriter::writePlaceholder(dir.string(), {bad, 4, 4, Shape::Rect, {}}, font, &error)) << bad;
+    }
+    EXPECT_FALSE(fs::exists(dir.parent_path() / "escape.png"));
+    // An unwritable target is an error, not a crash.
+    fs::create_directories(dir / "taken.png");
+    EXPECT_FALSE(imagewriter::writePlaceholder(dir.string(), {"taken.png", 4, 4, Shape::Rect, {}}, font, &error));
+}
+
+TEST(ImageList, GoodLinesAreReadAndEachBadLineIsNamed) {
+    const std::string list =
+        "# comment\n"
+        "\n"
+        "Source/a.png 10x20 round 3a7bd5\r\n"
+        "Source/b.jpg   4096x1   rect  11223380\n"
+        "Source/c.png 10x20 blob 3a7bd5\n"        // 5: shape
+        "Source/d.png 0x20 rect 3a7bd5\n"         // 6: size
+        "Source/e.png 10x4097 rect 3a7bd5\n"      // 7: size
+        "Source/f.png 10x20 rect 3a7bd\n"         // 8: colour
+        "Source/g.png 10x20 rect zz7bd5\n"        // 9: colour
+        "../h.png 10x20 rect 3a7bd5\n"            // 10: path
+        "Source/i.gif 10x20 rect 3a7bd5\n"        // 11: extension
+        "Source/j.png 10x20 rect\n"               // 12: fields
+        "Source/k.png 99999999999x2 rect 3a7bd5\n"; // 13: size overflow
+    std::vector<std::string> errors;
+    const auto specs = imagewriter::parseImageList(list, "shell.txt", errors);
+    ASSERT_EQ(specs.size(), 2u);
+    EXPECT_EQ(specs[0].path, "Source/a.png");
+    EXPECT_EQ(specs[0].width, 10);
+    EXPECT_EQ(specs[0].height, 20);
+    EXPECT_EQ(specs[0].shape, Shape::Round);
+    EXPECT_EQ(specs[0].colour.b, 0xd5);
+    EXPECT_EQ(specs[0].colour.a, 255);
+    EXPECT_EQ(specs[1].colour.a, 0x80);
+    ASSERT_EQ(errors.size(), 9u);
+    for (size_t i = 0; i < errors.size(); ++i) {
+        EXPECT_EQ(errors[i].rfind("shell.txt:" + std::to_string(5 + i) + ": ", 0), 0u) << errors[i];
+    }
+}
+
+} // namespace

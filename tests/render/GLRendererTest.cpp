@@ -1,0 +1,231 @@
+// The draw path: batching by state, blend modes, read-back orientation, render targets, context loss.
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+
+#include "RenderTestSupport.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+
+using engine::BlendFunc;
+using engine::GLRenderer;
+using engine::ShaderCache;
+using engine::Texture2D;
+using rtest::rgba;
+
+namespace {
+
+class GLRendererTest : public rtest::GLTest {
+protected:
+    Texture2D* solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+        auto pixels = rtest::solidRGBA(2, 2, r, g, b, a);
+        auto* texture = new Texture2D();
+        texture->initWithRGBA(pixels.data(), 2, 2, false);
+        texture->autorelease();
+        return texture;
+    }
+    engine::ShaderProgram* sprite() {
+        return ShaderCache::getInstance().programForKey(ShaderCache::kPositionTextureColor);
+    }
+    void TearDown() override {
+        GLRenderer::getInstance().setClearColor(engine::Color4F(0, 0, 0, 1));
+        engine::TextureCache::getInstance().removeAllTextures();
+        rtest::GLTest::TearDown();
+    }
+};
+
+TEST_F(GLRendererTest, QuadsSharingStateGoOutAsOneDrawCall) {
+    Texture2D* red = solid(255, 0, 0, 255);
+    Texture2D* green = solid(0, 255, 0, 255);
+    auto& renderer = GLRenderer::getInstance();
+    struct Case {
+        const char* name;
+        std::vector<int> textures; // 0 red, 1 green, per quad in draw order
+        std::vector<BlendFunc> blends;
+        unsigned drawCalls;
+    };
+    const BlendFunc n = BlendFunc::premultiplied(), add = BlendFunc::additive();
+    const std::vector<Case> cases = {
+        {"oneTexture", {0, 0, 0, 0, 0, 0}, {n, n, n, n, n, n}, 1},
+        {"twoRuns", {0, 0, 0, 1, 1, 1}, {n, n, n, n, n, n}, 2},
+        {"alternating", {0, 1, 0, 1}, {n, n, n, n}, 4},
+        {"blendChange", {0, 0, 0, 0}, {n, n, add, add}, 2},
+    };
+    for (const Case& c : cases) {
+        renderer.beginFrame();
+        for (size_t i = 0; i < c.textures.size(); ++i)
+            renderer.drawQuad(rtest::makeQuad(float(i * 8), 0, 8, 8), c.textures[i] ? green : red, sprite(),
+                              c.blends[i]);
+        renderer.endFrame();
+        EXPECT_EQ(renderer.getLastFrameDrawCalls(), c.drawCalls) << c.name;
+        EXPECT_EQ(renderer.getQuadCount(), c.textures.size()) << c.name;
+    }
+}
+
+TEST_F(GLRendererTest, AnOwnGLDrawSendsThePendingBatchFirst) {
+    auto& renderer = GLRenderer::getInstance();
+    renderer.beginFrame();
+    renderer.drawQuad(rtest::makeQuad(0, 0, 64, 64), solid(255, 0, 0, 255), sprite(), BlendFunc::premultiplied());
+    // A node drawing by hand binds its own state through engine::gl, which flushes first; without
+    // that the red quad would land on top of the green one at the end of the frame.
+    engine::gl::useProgram(0);
+    EXPECT_EQ(renderer.getDrawCalls(), 1u);
+    renderer.drawQuad(rtest::makeQuad(0, 0, 32, 64), solid(0, 255, 0, 255), sprite(), BlendFunc::premultiplied());
+    renderer.endFrame();
+    engine::Image* shot = capture();
+    EXPECT_EQ(shot->pixelAt(10, 10), rgba(0, 255, 0, 255));
+    EXPECT_EQ(shot->pixelAt(50, 10), rgba(255, 0, 0, 255));
+}
+
+TEST_F(GLRendererTest, ReadBackIsTopRowFirstAndWritesAPng) {
+    auto& renderer = GLRenderer::getInstance();
+    renderer.beginFrame();
+    // A quad over the bottom-left 16x16 points of a 64x64 surface.
+    renderer.drawQuad(rtest::makeQuad(0, 0, 16, 16), solid(255, 255, 0, 255), sprite(), BlendFunc::premultiplied());
+    renderer.endFrame();
+    engine::Image* shot = capture();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->getWidth(), kWidth);
+    EXPECT_EQ(shot->pixelAt(8, kHeight - 8), rgba(255, 255, 0, 255));
+    EXPECT_EQ(shot->pixelAt(8, 8), rgba(0, 0, 0, 255));
+    EXPECT_EQ(shot->pixelAt(15, kHeight - 1), rgba(255, 255, 0, 255));
+    EXPECT_EQ(shot->pixelAt(16, kHeight - 1), rgba(0, 0, 0, 255));
+    std::string path = rtest::makeTempDir() + "/shot.png";
+    ASSERT_TRUE(shot->saveToPng(path));
+    engine::Image back;
+    ASSERT_TRUE(back.initWithImageFile(path));
+    EXPECT_EQ(back.getData(), shot->getData());
+}
+
+TEST_F(GLRendererTest, DesignSizeIsStretchedOntoTheSurface) {
+    auto& renderer = GLRenderer::getInstance();
+    renderer.setDesignSize(engine::Size(32, 16)); // exact fit: x by 2, y by 4
+    renderer.beginFrame();
+    renderer.drawQuad(rtest::makeQuad(8, 4, 8, 4), solid(0, 0, 255, 255), sprite(), BlendFunc::premultiplied());
+    renderer.endFrame();
+    engine::Image* shot = capture();
+    // Points (8..16, 4..8) are pixels (16..32, 16..32), counted from the bottom.
+    EXPECT_EQ(shot->pixelAt(16, kHeight - 17), rgba(0, 0, 255, 255));
+    EXPECT_EQ(shot->pixelAt(31, kHeight - 32), rgba(0, 0, 255, 255));
+    EXPECT_EQ(shot->pixelAt(32, kHeight - 20), rgba(0, 0, 0, 255));
+    EXPECT_EQ(shot->pixelAt(20, kHeight - 33), rgba(0, 0, 0, 255));
+}
+
+struct BlendCase {
+    const char* name;
+    BlendFunc blend;
+    std::uint8_t r, g, b, a; // source texel before premultiplication
+    std::uint32_t expected;  // over a background of (100, 100, 100)
+};
+
+class RendererBlend : public GLRendererTest, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(RendererBlend, MixesWithTheBackgroundAsItsFactorsSay) {
+    const BlendCase& c = GetParam();
+    auto& renderer = GLRenderer::getInstance();
+    renderer.setClearColor(engine::Color4F(100 / 255.0f, 100 / 255.0f, 100 / 255.0f, 1));
+    renderer.beginFrame();
+    renderer.drawQuad(rtest::makeQuad(0, 0, 64, 64), solid(c.r, c.g, c.b, c.a), sprite(), c.blend);
+    renderer.endFrame();
+    EXPECT_TRUE(rtest::nearColor(capture()->pixelAt(30, 30) | 0xff, c.expected | 0xff)) << c.name;
+}
+
+// Premultiplied red at alpha 0.5 is (128, 0, 0, 128):
+//  normal: 128 + 100 x (1 - 0.5) = 178, 50, 50; additive (SRC_ALPHA, ONE): 100 + 128 x 0.5 = 164, 100, 100.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RendererBlend,
+    ::testing::Values(BlendCase{"normalOnPremultiplied", BlendFunc::premultiplied(), 255, 0, 0, 128,
+                                rgba(178, 50, 50, 255)},
+                      BlendCase{"additive", BlendFunc::additive(), 255, 0, 0, 128, rgba(164, 100, 100, 255)},
+                      BlendCase{"additiveOne", {GL_ONE, GL_ONE}, 255, 0, 0, 128, rgba(228, 100, 100, 255)},
+                      BlendCase{"opaqueCovers", BlendFunc::premultiplied(), 0, 0, 255, 255, rgba(0, 0, 255, 255)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GLRendererTest, RenderTargetDrawsOffScreenAndRestoresTheScreen) {
+    Texture2D target;
+    ASSERT_TRUE(target.initEmpty(16, 16));
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.getName(), 0);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    auto& renderer = GLRenderer::getInstance();
+    renderer.beginFrame();
+    renderer.drawQuad(rtest::makeQuad(0, 0, 8, 8), solid(255, 0, 0, 255), sprite(), BlendFunc::premultiplied());
+    renderer.pushRenderTarget(framebuffer, 16, 16);
+    // Inside the target the projection is its 16x16 pixels: this fills the left half.
+    renderer.drawQuad(rtest::makeQuad(0, 0, 8, 16), solid(0, 255, 0, 255), sprite(), BlendFunc::premultiplied());
+    engine::Image* inside = renderer.readPixels(0, 0, 16, 16);
+    renderer.popRenderTarget();
+    renderer.drawQuad(rtest::makeQuad(56, 56, 8, 8), solid(0, 0, 255, 255), sprite(), BlendFunc::premultiplied());
+    renderer.endFrame();
+    EXPECT_EQ(inside->pixelAt(4, 4), rgba(0, 255, 0, 255));
+    EXPECT_EQ(inside->pixelAt(12, 4), rgba(0, 0, 0, 0));
+    engine::Image* screen = capture();
+    EXPECT_EQ(screen->pixelAt(4, kHeight - 4), rgba(255, 0, 0, 255));
+    EXPECT_EQ(screen->pixelAt(60, 4), rgba(0, 0, 255, 255));
+    EXPECT_EQ(screen->pixelAt(30, 30), rgba(0, 0, 0, 255)) << "the target's drawing stayed off screen";
+    glDeleteFramebuffers(1, &framebuffer);
+}
+
+TEST_F(GLRendererTest, SolidQuadsBatchWithTexturedOnesOfTheSameState) {
+    auto& renderer = GLRenderer::getInstance();
+    renderer.beginFrame();
+    engine::Quad q = rtest::makeQuad(0, 0, 32, 32, engine::Color4B(0, 128, 255, 255));
+    renderer.drawSolidQuad(q, BlendFunc::premultiplied());
+    renderer.drawSolidQuad(rtest::makeQuad(32, 32, 32, 32, engine::Color4B(255, 0, 0, 255)),
+                           BlendFunc::premultiplied());
+    renderer.endFrame();
+    EXPECT_EQ(renderer.getLastFrameDrawCalls(), 1u);
+    engine::Image* shot = capture();
+    EXPECT_EQ(shot->pixelAt(10, kHeight - 10), rgba(0, 128, 255, 255));
+    EXPECT_EQ(shot->pixelAt(50, 10), rgba(255, 0, 0, 255));
+}
+
+TEST_F(GLRendererTest, ContextRecreationReloadsTexturesAndPrograms) {
+    std::string dir = rtest::makeTempDir();
+    rtest::writeFile(dir + "/file.png", rtest::encodePng(rtest::solidRGBA(2, 2, 255, 0, 0, 255), 2, 2));
+    auto& cache = engine::TextureCache::getInstance();
+    Texture2D* fromFile = cache.addImage(dir + "/file.png");
+    auto png = rtest::encodePng(rtest::solidRGBA(2, 2, 0, 255, 0, 255), 2, 2);
+    engine::Image decoded;
+    ASSERT_TRUE(decoded.initWithImageData(png.data(), png.size()));
+    Texture2D* fromBytes = cache.addImage(&decoded, "zip:entry.png");
+    Texture2D* fromPixels = solid(0, 0, 255, 255); // not cached: rebuilt at its next use
+    ASSERT_NE(fromFile, nullptr);
+    ASSERT_NE(fromBytes, nullptr);
+
+    auto drawAll = [&] {
+        auto& renderer = GLRenderer::getInstance();
+        renderer.beginFrame();
+        renderer.drawQuad(rtest::makeQuad(0, 0, 16, 64), fromFile, sprite(), BlendFunc::premultiplied());
+        renderer.drawQuad(rtest::makeQuad(16, 0, 16, 64), fromBytes, sprite(), BlendFunc::premultiplied());
+        renderer.drawQuad(rtest::makeQuad(32, 0, 16, 64), fromPixels, sprite(), BlendFunc::premultiplied());
+        renderer.endFrame();
+        engine::Image* shot = capture();
+        EXPECT_EQ(shot->pixelAt(8, 30), rgba(255, 0, 0, 255));
+        EXPECT_EQ(shot->pixelAt(24, 30), rgba(0, 255, 0, 255));
+        EXPECT_EQ(shot->pixelAt(40, 30), rgba(0, 0, 255, 255));
+    };
+    drawAll();
+    std::uint32_t oldProgram = sprite()->getProgram();
+
+    // The context is lost: every GL object dies with it.
+    m_context.reset();
+    EXPECT_FALSE(fromFile->isUploaded());
+    m_context = engine::GLContext::createHeadless(kWidth, kHeight);
+    ASSERT_TRUE(m_context && m_context->makeCurrent());
+    GLRenderer::getInstance().contextRecreated();
+    EXPECT_TRUE(fromFile->isUploaded()) << "cached textures are reloaded at once";
+    EXPECT_TRUE(fromBytes->isUploaded());
+    EXPECT_TRUE(sprite()->isUsable());
+    EXPECT_EQ(ShaderCache::getInstance().programForKey(ShaderCache::kPositionTextureColor), sprite())
+        << "the same program object is rebuilt in place";
+    (void)oldProgram;
+    drawAll();
+}
+
+} // namespace
