@@ -83,7 +83,7 @@ TEST(AnimationWriter, AvatarTableIsLeftOutWithoutImagesAndOversizedListsAreRefus
 TEST(AnimationList, DescribesFilesOfCentredPartsCellsAreasAndAvatars) {
     const char* text = R"(# two files
 file 100_Base.ap
-image 1100 256x64 cells 4x1
+image 1100 256x64 cells 4x1 draw round c03030
 image 1101 32x32
 anim 4 object box          # idle
 anim 1 from 2 additive opacity 7
@@ -136,6 +136,10 @@ anim 0
     ASSERT_EQ(base.pictures.size(), 4u);
     EXPECT_EQ(base.pictures[2].number, 2100);
     EXPECT_EQ(base.pictures[2].width, 256);
+    EXPECT_TRUE(base.pictures[0].draw);
+    EXPECT_EQ(base.pictures[0].cols, 4);
+    EXPECT_EQ(base.pictures[0].colour, "c03030");
+    EXPECT_FALSE(base.pictures[1].draw);
 
     EXPECT_EQ((*files)[1].file.animations.size(), 1u);
     EXPECT_TRUE((*files)[1].file.animations[0].entries.empty());
@@ -151,6 +155,9 @@ TEST(AnimationList, MistakesNameTheirLine) {
         {"file ../up.ap", "l.txt:1: file needs one plain file name"},
         {"file a.ap\nfile a.ap", "l.txt:2: file a.ap is described twice"},
         {"file a.ap\nimage 1 0x4", "l.txt:2: image needs a picture number and a size WxH"},
+        {"file a.ap\nimage 1 4x4 cells 5x1", "l.txt:2: cells needs COLSxROWS within the size"},
+        {"file a.ap\nimage 1 4x4 draw round",
+         "l.txt:2: image takes 'cells COLSxROWS' and 'draw SHAPE COLOUR' after its size"},
         {"file a.ap\nanim 2", "l.txt:2: no such image index"},
         {"file a.ap\nimage 1 4x4\nanim 2 from 1", "l.txt:3: no such cell in the image"},
         {"file a.ap\nimage 1 4x4\nanim 1 opacity 16", "l.txt:3: opacity takes tenths 0-15"},

@@ -12,6 +12,8 @@ struct Image {
     int width = 0, height = 0;
     int cols = 1, rows = 1;
     int firstModule = 0;
+    bool draw = false;
+    std::string shape, colour;
 };
 
 struct Builder {
@@ -105,10 +107,18 @@ std::optional<std::vector<DescribedFile>> parseList(std::string_view text, const
                 !parseSize(w[2], img.width, img.height)) {
                 return fail("image needs a picture number and a size WxH");
             }
-            if (w.size() == 5 && w[3] == "cells") {
-                if (!parseSize(w[4], img.cols, img.rows)) return fail("cells needs COLSxROWS");
-            } else if (w.size() != 3) {
-                return fail("image takes only 'cells COLSxROWS' after its size");
+            for (size_t i = 3; i < w.size(); ++i) {
+                if (w[i] == "cells" && i + 1 < w.size()) {
+                    if (!parseSize(w[++i], img.cols, img.rows) || img.cols > img.width || img.rows > img.height) {
+                        return fail("cells needs COLSxROWS within the size");
+                    }
+                } else if (w[i] == "draw" && i + 2 < w.size()) {
+                    img.draw = true;
+                    img.shape = w[++i];
+                    img.colour = w[++i];
+                } else {
+                    return fail("image takes 'cells COLSxROWS' and 'draw SHAPE COLOUR' after its size");
+                }
             }
             if (b.images.size() == 255) return fail("a file holds at most 255 images");
             img.firstModule = static_cast<int>(f.modules.size());
@@ -123,7 +133,8 @@ std::optional<std::vector<DescribedFile>> parseList(std::string_view text, const
             }
             if (f.modules.size() > 32767) return fail("too many modules");
             f.images.push_back(s16(img.picture));
-            b.out.pictures.push_back(Picture{img.picture, img.width, img.height});
+            b.out.pictures.push_back(
+                Picture{img.picture, img.width, img.height, img.cols, img.rows, img.draw, img.shape, img.colour});
             b.images.push_back(img);
             continue;
         }
@@ -241,7 +252,8 @@ std::optional<std::vector<DescribedFile>> parseList(std::string_view text, const
                 if (rec.pictures.size() == 255) return fail("at most 255 avatar pictures");
                 rec.pictures.push_back(picture);
                 const Image& img = b.images[static_cast<size_t>(image)];
-                b.out.pictures.push_back(Picture{picture, img.width, img.height});
+                b.out.pictures.push_back(
+                    Picture{picture, img.width, img.height, img.cols, img.rows, img.draw, img.shape, img.colour});
             }
             continue;
         }

@@ -16,6 +16,10 @@ struct Picture {
     int number = 0; // "Sprite/<number>.png"
     int width = 0;
     int height = 0;
+    int cols = 1, rows = 1;  // the cells its modules cut
+    bool draw = false;       // the pack step draws a placeholder of it
+    std::string shape;       // placeholder shape name (see tools/images/README.md)
+    std::string colour;      // placeholder colour, RRGGBB or RRGGBBAA
 };
 
 struct DescribedFile {

@@ -6,6 +6,9 @@ import qm.host.StandIn;
 public final class EngineHelper {
     private EngineHelper() {}
 
+    /** Tells the library where its assets are and which folder it may write (set before the first frame). */
+    public static native void nativeSetPaths(String assetsFolder, String writableFolder);
+
     public static String getCurrentLanguage() {
         StandIn.record("getCurrentLanguage()");
         return StandIn.get("language");

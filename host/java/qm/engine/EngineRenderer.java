@@ -15,4 +15,6 @@ public final class EngineRenderer {
     /** The application goes to the background, and comes back. */
     public static native void nativeOnPause();
     public static native void nativeOnResume();
+    /** Desktop host only: every frame advances this many seconds (0: the wall clock decides). */
+    public static native void nativeSetFixedFrameTime(float seconds);
 }

@@ -1,0 +1,64 @@
+// Colour layers.
+#include "engine/scene/LayerColor.h"
+
+#include "engine/platform/Director.h"
+#include "engine/platform/Renderer.h"
+
+namespace engine {
+
+LayerColor* LayerColor::create() {
+    auto* layer = new LayerColor();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+LayerColor* LayerColor::create(const Color4B& color) {
+    auto* layer = new LayerColor();
+    if (!layer->initWithColor(color)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
+    auto* layer = new LayerColor();
+    if (!layer->initWithColor(color, width, height)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool LayerColor::init() { return initWithColor(Color4B(0, 0, 0, 0)); }
+
+bool LayerColor::initWithColor(const Color4B& color) {
+    Size size = Director::getInstance()->getWinSize();
+    return initWithColor(color, size.width, size.height);
+}
+
+bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
+    if (!Layer::init()) return false;
+    setColor(Color3B(color.r, color.g, color.b));
+    setOpacity(color.a);
+    setContentSize(Size(width, height));
+    return true;
+}
+
+Color4B LayerColor::getColor4B() const {
+    const Color3B& c = getColor();
+    return Color4B(c.r, c.g, c.b, getOpacity());
+}
+
+void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    const Size& size = getContentSize();
+    renderer.drawSolidRect(nodeToWorld, Rect(0.0f, 0.0f, size.width, size.height), getColor4B());
+}
+
+} // namespace engine

@@ -1,0 +1,36 @@
+// The desktop host's command line: where the assets and the data live, how frames are paced, what
+// is scripted and captured.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct Screenshot {
+    long frame = 0;   // taken right after this frame (counting from 0) is drawn
+    std::string file; // a .png path
+};
+
+struct HostOptions {
+    std::string assets;          // the asset folder (default: the sample pack built with the project)
+    std::string data;            // the writable folder (default: $XDG_DATA_HOME/quillmarch)
+    bool headless = false;       // no window even when a display exists
+    long frames = -1;            // stop after this many frames (-1: run until asked to quit)
+    bool fixedDt = false;        // every frame advances 1/60 s, as fast as the machine goes
+    std::string script;          // timed input to replay
+    std::vector<Screenshot> screenshots;
+    std::string log;             // the engine and Java logs go to this file instead of the terminal
+    bool help = false;
+};
+
+// Parses argv. On a bad command line returns false with `error` set; the message names the option.
+bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error);
+
+// The writable folder used when --data is not given: $XDG_DATA_HOME/quillmarch, or
+// $HOME/.local/share/quillmarch, or ./quillmarch-data when neither is set.
+std::string defaultDataFolder();
+
+const char* hostUsage();
+
+} // namespace host

@@ -1,0 +1,107 @@
+// Parsing of the host's input scripts into touch, key and lifecycle events by frame.
+#include "HostScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace host {
+namespace {
+
+constexpr long kMaxFrame = 100000000; // about 19 days at 60 frames a second
+constexpr int kMaxDragFrames = 100000;
+
+bool readFloat(std::istringstream& in, float& out) {
+    return static_cast<bool>(in >> out) && std::isfinite(out);
+}
+
+} // namespace
+
+std::vector<ScriptEvent> parseHostScript(std::string_view text, std::vector<std::string>& errors) {
+    using Kind = ScriptEvent::Kind;
+    std::vector<ScriptEvent> events;
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream in(line);
+        std::string command;
+        long frame = 0;
+        if (!(in >> frame)) {
+            in.clear();
+            std::string rest;
+            if (in >> rest) errors.push_back("line " + std::to_string(number) + ": expected a frame number first");
+            continue;
+        }
+        auto fail = [&](const std::string& why) { errors.push_back("line " + std::to_string(number) + ": " + why); };
+        if (frame < 0 || frame > kMaxFrame) {
+            fail("frame out of range");
+            continue;
+        }
+        if (!(in >> command)) {
+            fail("expected a command after the frame");
+            continue;
+        }
+        std::vector<ScriptEvent> made;
+        ScriptEvent event;
+        event.frame = frame;
+        if (command == "tap") {
+            if (!readFloat(in, event.x) || !readFloat(in, event.y)) {
+                fail("tap needs X Y");
+                continue;
+            }
+            event.kind = Kind::Down;
+            made.push_back(event);
+            event.kind = Kind::Up;
+            event.frame = frame + 1;
+            made.push_back(event);
+        } else if (command == "drag") {
+            float x1, y1, x2, y2;
+            int steps = 0;
+            if (!readFloat(in, x1) || !readFloat(in, y1) || !readFloat(in, x2) || !readFloat(in, y2) || !(in >> steps) ||
+                steps < 1 || steps > kMaxDragFrames) {
+                fail("drag needs X1 Y1 X2 Y2 N with N from 1 to " + std::to_string(kMaxDragFrames));
+                continue;
+            }
+            made.push_back(ScriptEvent{frame, Kind::Down, 0, x1, y1});
+            for (int k = 1; k <= steps; ++k) {
+                const float t = static_cast<float>(k) / steps;
+                made.push_back(ScriptEvent{frame + k, Kind::Move, 0, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t});
+            }
+            made.push_back(ScriptEvent{frame + steps + 1, Kind::Up, 0, x2, y2});
+        } else if (command == "down" || command == "move" || command == "up" || command == "cancel") {
+            if (!(in >> event.id) || event.id < 0 || !readFloat(in, event.x) || !readFloat(in, event.y)) {
+                fail(command + " needs ID X Y");
+                continue;
+            }
+            event.kind = command == "down" ? Kind::Down
+                         : command == "move" ? Kind::Move
+                         : command == "up"   ? Kind::Up
+                                             : Kind::Cancel;
+            made.push_back(event);
+        } else if (command == "back" || command == "pause" || command == "resume" || command == "quit") {
+            event.kind = command == "back"    ? Kind::Back
+                         : command == "pause" ? Kind::Pause
+                         : command == "resume" ? Kind::Resume
+                                               : Kind::Quit;
+            made.push_back(event);
+        } else {
+            fail("unknown command " + command);
+            continue;
+        }
+        std::string extra;
+        if (in >> extra) {
+            fail("unexpected \"" + extra + "\" after " + command);
+            continue;
+        }
+        events.insert(events.end(), made.begin(), made.end());
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    return events;
+}
+
+} // namespace host

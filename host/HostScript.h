@@ -1,0 +1,32 @@
+// Scripted input for the desktop host: what happens at which frame.
+//
+// One event a line: "<frame> <command> [arguments]"; blank lines and "#" comments are skipped.
+// Points are window pixels (x to the right, y downwards, as the device reports touches).
+//   <f> tap X Y                 touch down at frame f, up at frame f + 1
+//   <f> drag X1 Y1 X2 Y2 N      down at (X1, Y1), N moves to (X2, Y2) over the next N frames, then up
+//   <f> down|move|up|cancel ID X Y   one touch event of touch ID
+//   <f> back                    the back key (reported by a Java thread, as on the device)
+//   <f> pause | resume          the app goes to the background | comes back
+//   <f> quit                    stop the host (exit 0)
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+struct ScriptEvent {
+    enum class Kind { Down, Move, Up, Cancel, Back, Pause, Resume, Quit };
+    long frame = 0;
+    Kind kind = Kind::Down;
+    int id = 0;     // touch id (touch events)
+    float x = 0.0f; // window pixels (touch events)
+    float y = 0.0f;
+};
+
+// The events in frame order (events of one frame keep their order in the file). Each bad line
+// adds "line N: why" to `errors` and is left out.
+std::vector<ScriptEvent> parseHostScript(std::string_view text, std::vector<std::string>& errors);
+
+} // namespace host

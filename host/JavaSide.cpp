@@ -1,0 +1,222 @@
+// Starting the JVM through dlopen (so a missing JDK is a clear message, not a loader error) and the
+// calls the device's Java side would make into the library.
+#include "JavaSide.h"
+
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdlib>
+
+#include "engine/platform/JniHelper.h"
+
+namespace host {
+namespace {
+
+constexpr const char* kRenderer = "qm/engine/EngineRenderer";
+constexpr const char* kHelper = "qm/engine/EngineHelper";
+constexpr const char* kStandIn = "qm/host/StandIn";
+
+std::string describe(JNIEnv* env, jthrowable error) {
+    jclass object = env->FindClass("java/lang/Object");
+    jmethodID toString = object ? env->GetMethodID(object, "toString", "()Ljava/lang/String;") : nullptr;
+    std::string text = "(unknown Java exception)";
+    if (toString) {
+        auto js = static_cast<jstring>(env->CallObjectMethod(error, toString));
+        if (!env->ExceptionCheck() && js) {
+            const char* chars = env->GetStringUTFChars(js, nullptr);
+            if (chars) {
+                text = chars;
+                env->ReleaseStringUTFChars(js, chars);
+            }
+        }
+        env->ExceptionClear();
+        if (js) env->DeleteLocalRef(js);
+    }
+    if (object) env->DeleteLocalRef(object);
+    return text;
+}
+
+} // namespace
+
+bool JavaSide::start(const std::string& classPath, std::string& error) {
+    std::vector<std::string> candidates;
+    if (const char* home = std::getenv("JAVA_HOME"); home && *home) {
+        candidates.push_back(std::string(home) + "/lib/server/libjvm.so");
+    }
+    candidates.push_back(QM_JVM_LIBRARY);
+    void* jvm = nullptr;
+    std::string tried;
+    for (const std::string& path : candidates) {
+        jvm = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+        if (jvm) break;
+        tried += (tried.empty() ? "" : ", ") + path;
+    }
+    if (!jvm) {
+        error = "no Java VM found (tried " + tried + "); install openjdk-17-jdk-headless or set JAVA_HOME";
+        return false;
+    }
+    using Create = jint (*)(JavaVM**, void**, void*);
+    auto create = reinterpret_cast<Create>(dlsym(jvm, "JNI_CreateJavaVM"));
+    if (!create) {
+        error = "the Java VM library has no JNI_CreateJavaVM";
+        return false;
+    }
+    std::string path = "-Djava.class.path=" + classPath;
+    std::string headless = "-Djava.awt.headless=true";
+    std::string heap = "-Xmx256m";
+    JavaVMOption options[] = {{path.data(), nullptr}, {headless.data(), nullptr}, {heap.data(), nullptr}};
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_1_8;
+    args.nOptions = 3;
+    args.options = options;
+    args.ignoreUnrecognized = JNI_FALSE;
+    if (create(&m_vm, reinterpret_cast<void**>(&m_env), &args) != JNI_OK) {
+        error = "the Java VM did not start";
+        return false;
+    }
+    jclass standIn = m_env->FindClass(kStandIn);
+    if (!standIn) {
+        m_env->ExceptionClear();
+        error = "the stand-in Java classes are not in " + classPath;
+        return false;
+    }
+    m_env->DeleteLocalRef(standIn);
+    return true;
+}
+
+bool JavaSide::check(const char* what) {
+    if (!m_env->ExceptionCheck()) return true;
+    jthrowable error = m_env->ExceptionOccurred();
+    m_env->ExceptionClear();
+    m_lastError = std::string(what) + ": " + describe(m_env, error);
+    m_env->DeleteLocalRef(error);
+    return false;
+}
+
+bool JavaSide::callStatic(const char* className, const char* method, const char* signature, ...) {
+    jclass cls = m_env->FindClass(className);
+    if (!check(className) || !cls) return false;
+    jmethodID id = m_env->GetStaticMethodID(cls, method, signature);
+    if (!check(method) || !id) {
+        m_env->DeleteLocalRef(cls);
+        return false;
+    }
+    va_list args;
+    va_start(args, signature);
+    m_env->CallStaticVoidMethodV(cls, id, args);
+    va_end(args);
+    const bool ok = check(method);
+    m_env->DeleteLocalRef(cls);
+    return ok;
+}
+
+bool JavaSide::loadLibrary(const std::string& path, std::string& error) {
+    jstring text = engine::JniHelper::newString(m_env, path);
+    const bool ok = callStatic("java/lang/System", "load", "(Ljava/lang/String;)V", text);
+    m_env->DeleteLocalRef(text);
+    if (!ok) error = "the game library did not load: " + m_lastError;
+    return ok;
+}
+
+void JavaSide::setStandIn(const std::string& key, const std::string& value) {
+    jstring k = engine::JniHelper::newString(m_env, key);
+    jstring v = engine::JniHelper::newString(m_env, value);
+    callStatic(kStandIn, "set", "(Ljava/lang/String;Ljava/lang/String;)V", k, v);
+    m_env->DeleteLocalRef(k);
+    m_env->DeleteLocalRef(v);
+}
+
+void JavaSide::setEcho(bool on) {
+    callStatic(kStandIn, "setEcho", "(Z)V", static_cast<jboolean>(on ? JNI_TRUE : JNI_FALSE));
+}
+
+bool JavaSide::quitRequested() {
+    jclass cls = m_env->FindClass(kStandIn);
+    if (!check("StandIn") || !cls) return false;
+    jmethodID id = m_env->GetStaticMethodID(cls, "quitRequested", "()Z");
+    const bool quit = id && m_env->CallStaticBooleanMethod(cls, id) == JNI_TRUE;
+    check("quitRequested");
+    m_env->DeleteLocalRef(cls);
+    return quit;
+}
+
+bool JavaSide::setPaths(const std::string& assets, const std::string& data) {
+    jstring a = engine::JniHelper::newString(m_env, assets);
+    jstring d = engine::JniHelper::newString(m_env, data);
+    const bool ok = callStatic(kHelper, "nativeSetPaths", "(Ljava/lang/String;Ljava/lang/String;)V", a, d);
+    m_env->DeleteLocalRef(a);
+    m_env->DeleteLocalRef(d);
+    return ok;
+}
+
+bool JavaSide::setFixedFrameTime(float seconds) {
+    return callStatic(kRenderer, "nativeSetFixedFrameTime", "(F)V", static_cast<jdouble>(seconds));
+}
+
+bool JavaSide::surfaceCreated(int width, int height) {
+    return callStatic(kRenderer, "nativeInit", "(II)V", static_cast<jint>(width), static_cast<jint>(height));
+}
+
+bool JavaSide::drawFrame() {
+    return callStatic(kRenderer, "nativeRender", "()V");
+}
+
+bool JavaSide::touchBegin(int id, float x, float y) {
+    return callStatic(kRenderer, "nativeTouchesBegin", "(IFF)V", static_cast<jint>(id), static_cast<jdouble>(x),
+                      static_cast<jdouble>(y));
+}
+
+bool JavaSide::touchEnd(int id, float x, float y) {
+    return callStatic(kRenderer, "nativeTouchesEnd", "(IFF)V", static_cast<jint>(id), static_cast<jdouble>(x),
+                      static_cast<jdouble>(y));
+}
+
+bool JavaSide::touchArrays(const char* method, int id, float x, float y) {
+    jintArray ids = m_env->NewIntArray(1);
+    jfloatArray xs = m_env->NewFloatArray(1);
+    jfloatArray ys = m_env->NewFloatArray(1);
+    const jint i = id;
+    m_env->SetIntArrayRegion(ids, 0, 1, &i);
+    m_env->SetFloatArrayRegion(xs, 0, 1, &x);
+    m_env->SetFloatArrayRegion(ys, 0, 1, &y);
+    const bool ok = callStatic(kRenderer, method, "([I[F[F)V", ids, xs, ys);
+    m_env->DeleteLocalRef(ids);
+    m_env->DeleteLocalRef(xs);
+    m_env->DeleteLocalRef(ys);
+    return ok;
+}
+
+bool JavaSide::touchMove(int id, float x, float y) {
+    return touchArrays("nativeTouchesMove", id, x, y);
+}
+
+bool JavaSide::touchCancel(int id, float x, float y) {
+    return touchArrays("nativeTouchesCancel", id, x, y);
+}
+
+bool JavaSide::pause() {
+    return callStatic(kRenderer, "nativeOnPause", "()V");
+}
+
+bool JavaSide::resume() {
+    return callStatic(kRenderer, "nativeOnResume", "()V");
+}
+
+bool JavaSide::backKey() {
+    jstring cls = engine::JniHelper::newString(m_env, "qv.Fernhollow.Quillmarch");
+    jstring method = engine::JniHelper::newString(m_env, "BackBtn");
+    jclass stringClass = m_env->FindClass("java/lang/String");
+    jobjectArray none = m_env->NewObjectArray(0, stringClass, nullptr);
+    jclass standIn = m_env->FindClass(kStandIn);
+    jmethodID later = m_env->GetStaticMethodID(standIn, "invokeLater",
+                                               "(Ljava/lang/String;Ljava/lang/String;I[Ljava/lang/String;)Z");
+    const bool started = m_env->CallStaticBooleanMethod(standIn, later, cls, method, static_cast<jint>(0), none) == JNI_TRUE;
+    const bool ok = check("BackBtn") && started;
+    for (jobject ref : {static_cast<jobject>(cls), static_cast<jobject>(method), static_cast<jobject>(stringClass),
+                        static_cast<jobject>(none), static_cast<jobject>(standIn)}) {
+        m_env->DeleteLocalRef(ref);
+    }
+    return ok;
+}
+
+} // namespace host

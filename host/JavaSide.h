@@ -1,0 +1,56 @@
+// The host's Java side: a JVM started from the JDK's libjvm with the stand-in classes, the game
+// library loaded into it as the device loads it, and the engine's renderer entries called through it.
+#pragma once
+
+#include <jni.h>
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+class JavaSide {
+public:
+    JavaSide() = default;
+    JavaSide(const JavaSide&) = delete;
+    JavaSide& operator=(const JavaSide&) = delete;
+
+    // Loads libjvm (from $JAVA_HOME when set, else the JDK the project was built with) and creates
+    // the JVM with `classPath`. False with `error` set when there is no JVM to be had.
+    bool start(const std::string& classPath, std::string& error);
+    // System.load of the library: the JVM calls its JNI_OnLoad and binds its exports by name.
+    bool loadLibrary(const std::string& path, std::string& error);
+
+    // The stand-in's script and state.
+    void setStandIn(const std::string& key, const std::string& value);
+    void setEcho(bool on);
+    bool quitRequested();
+
+    // The engine's Java renderer and helper entries. Each returns false when the call threw
+    // (an export missing from the library, for instance); the exception is logged to `lastError`.
+    bool setPaths(const std::string& assets, const std::string& data);
+    bool setFixedFrameTime(float seconds);
+    bool surfaceCreated(int width, int height);
+    bool drawFrame();
+    bool touchBegin(int id, float x, float y);
+    bool touchEnd(int id, float x, float y);
+    bool touchMove(int id, float x, float y);
+    bool touchCancel(int id, float x, float y);
+    bool pause();
+    bool resume();
+    // The back key as the activity reports it: the export is called from a Java thread.
+    bool backKey();
+
+    const std::string& lastError() const { return m_lastError; }
+
+private:
+    bool callStatic(const char* className, const char* method, const char* signature, ...);
+    bool touchArrays(const char* method, int id, float x, float y);
+    bool check(const char* what);
+
+    JavaVM* m_vm = nullptr;  // the host's JVM, alive until the process ends
+    JNIEnv* m_env = nullptr; // the main thread's environment (the host's game thread)
+    std::string m_lastError; // the last Java exception, as text
+};
+
+} // namespace host

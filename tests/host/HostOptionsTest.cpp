@@ -1,0 +1,140 @@
+// The desktop host's command line and input scripts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "HostOptions.h"
+#include "HostScript.h"
+
+namespace {
+
+using host::HostOptions;
+using host::ScriptEvent;
+using Kind = ScriptEvent::Kind;
+
+bool parse(std::vector<const char*> args, HostOptions& options, std::string& error) {
+    args.insert(args.begin(), "quillmarch");
+    return host::parseHostOptions(static_cast<int>(args.size()), args.data(), options, error);
+}
+
+TEST(HostOptions, EveryOptionIsRead) {
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--assets", "/a", "--data", "/d", "--headless", "--frames", "120", "--fixed-dt", "--script",
+                       "s.txt", "--screenshot", "119:shot.png", "--screenshot", "0:first.png", "--log", "run.log"},
+                      options, error))
+        << error;
+    EXPECT_EQ(options.assets, "/a");
+    EXPECT_EQ(options.data, "/d");
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.frames, 120);
+    EXPECT_TRUE(options.fixedDt);
+    EXPECT_EQ(options.script, "s.txt");
+    ASSERT_EQ(options.screenshots.size(), 2u);
+    EXPECT_EQ(options.screenshots[0].frame, 119);
+    EXPECT_EQ(options.screenshots[0].file, "shot.png");
+    EXPECT_EQ(options.screenshots[1].frame, 0);
+    EXPECT_EQ(options.log, "run.log");
+
+    HostOptions defaults;
+    ASSERT_TRUE(parse({}, defaults, error));
+    EXPECT_FALSE(defaults.headless);
+    EXPECT_EQ(defaults.frames, -1);
+    EXPECT_TRUE(defaults.assets.empty());
+}
+
+TEST(HostOptions, BadCommandLinesAreRefusedWithTheOptionNamed) {
+    const std::vector<std::pair<std::vector<const char*>, const char*>> cases = {
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "--frames needs a whole number"},
+        {{"--frames", "-3"}, "--frames needs a whole number"},
+        {{"--frames", "99999999999999999999999"}, "--frames needs a whole number"},
+        {{"--screenshot", "shot.png"}, "--screenshot needs FRAME:FILE.png"},
+        {{"--screenshot", "x:shot.png"}, "--screenshot needs FRAME:FILE.png"},
+        {{"--screenshot", "3:"}, "--screenshot needs FRAME:FILE.png"},
+        {{"--screenshot", "3:shot.jpg"}, "does not end in .png"},
+        {{"--assets", ""}, "--assets needs a value"},
+        {{"--bogus"}, "unknown option --bogus"},
+    };
+    for (const auto& [args, message] : cases) {
+        HostOptions options;
+        std::string error;
+        EXPECT_FALSE(parse(args, options, error)) << message;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+}
+
+TEST(HostOptions, DataFolderFollowsTheXdgRules) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string savedXdg = xdg ? xdg : "", savedHome = home ? home : "";
+    setenv("XDG_DATA_HOME", "/x/share", 1);
+    EXPECT_EQ(host::defaultDataFolder(), "/x/share/quillmarch");
+    setenv("XDG_DATA_HOME", "relative", 1); // not absolute: ignored, as the XDG rules say
+    setenv("HOME", "/home/p", 1);
+    EXPECT_EQ(host::defaultDataFolder(), "/home/p/.local/share/quillmarch");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(host::defaultDataFolder(), "/home/p/.local/share/quillmarch");
+    xdg ? setenv("XDG_DATA_HOME", savedXdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    home ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
+}
+
+TEST(HostScript, CommandsBecomeEventsInFrameOrder) {
+    std::vector<std::string> errors;
+    const auto events = host::parseHostScript(
+        "# the title, then a drag\n"
+        "30 drag 100 200 300 200 2   # three frames of moving\n"
+        "10 tap 568 320\n"
+        "50 back\n"
+        "60 pause\n"
+        "61 resume\n"
+        "70 down 2 5 6\n"
+        "70 move 2 7 8\n"
+        "71 cancel 2 7 8\n"
+        "80 quit\n",
+        errors);
+    EXPECT_TRUE(errors.empty());
+    struct Want {
+        long frame;
+        Kind kind;
+        float x, y;
+    };
+    const Want want[] = {
+        {10, Kind::Down, 568, 320}, {11, Kind::Up, 568, 320},    {30, Kind::Down, 100, 200}, {31, Kind::Move, 200, 200},
+        {32, Kind::Move, 300, 200}, {33, Kind::Up, 300, 200},    {50, Kind::Back, 0, 0},     {60, Kind::Pause, 0, 0},
+        {61, Kind::Resume, 0, 0},   {70, Kind::Down, 5, 6},      {70, Kind::Move, 7, 8},     {71, Kind::Cancel, 7, 8},
+        {80, Kind::Quit, 0, 0},
+    };
+    ASSERT_EQ(events.size(), std::size(want));
+    for (size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i].frame, want[i].frame);
+        EXPECT_EQ(events[i].kind, want[i].kind);
+        EXPECT_FLOAT_EQ(events[i].x, want[i].x);
+        EXPECT_FLOAT_EQ(events[i].y, want[i].y);
+    }
+    EXPECT_EQ(events[9].id, 2);
+}
+
+TEST(HostScript, BadLinesAreNamedAndLeftOut) {
+    std::vector<std::string> errors;
+    const auto events = host::parseHostScript(
+        "tap 1 2\n"               // 1: no frame
+        "5\n"                     // 2: no command
+        "5 jump 1 2\n"            // 3: unknown
+        "5 tap 1\n"               // 4: missing y
+        "5 drag 0 0 1 1 0\n"      // 5: no frames
+        "5 down -1 0 0\n"         // 6: negative id
+        "-5 back\n"               // 7: negative frame
+        "5 back now\n"            // 8: extra word
+        "5 tap nan 3\n"           // 9: not a finite point
+        "6 tap 1 2\n",
+        errors);
+    ASSERT_EQ(errors.size(), 9u);
+    for (size_t i = 0; i < errors.size(); ++i) {
+        EXPECT_EQ(errors[i].rfind("line " + std::to_string(i + 1) + ":", 0), 0u) << errors[i];
+    }
+    EXPECT_EQ(events.size(), 2u);
+}
+
+} // namespace
