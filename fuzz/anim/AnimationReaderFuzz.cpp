@@ -1,0 +1,36 @@
+// Fuzz target for the animation file reader: any bytes, read as an animation file, must give either
+// a consistent layout (every index inside its table) or nothing, without reading outside them.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "SpriteFileReader.h"
+#include "engine/base/Log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static bool quiet = (engine::setLogSink([](std::string_view) {}), true);
+    (void)quiet;
+    auto* buffer = new engine::ByteBuffer(data, size);
+    SpriteFileLayout layout;
+    if (SpriteFileReader::read(buffer, layout)) {
+        for (const SpriteFileModule& m : layout.vecModule) {
+            if (m.nImageIdx < 0 || static_cast<size_t>(m.nImageIdx) >= layout.vecImageId.size()) std::abort();
+        }
+        for (const SpriteFileFrame& f : layout.vecFrame) {
+            if (f.nFirstPart + f.nPartCount > layout.vecPart.size()) std::abort();
+            for (int k = 0; k < SPRITE_AREA_KINDS; ++k) {
+                if (f.nFirstArea[k] + f.nAreaCount[k] > layout.vecArea.size()) std::abort();
+            }
+        }
+        for (const SpriteFilePart& p : layout.vecPart) {
+            if (p.nModuleIdx < 0 || static_cast<size_t>(p.nModuleIdx) >= layout.vecModule.size()) std::abort();
+        }
+        for (const auto& ani : layout.vecAni) {
+            for (int frame : ani) {
+                if (frame < 0 || static_cast<size_t>(frame) >= layout.vecFrame.size()) std::abort();
+            }
+        }
+    }
+    buffer->release();
+    return 0;
+}
