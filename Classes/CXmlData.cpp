@@ -37,6 +37,10 @@ void appendText(const xmlNode* node, std::string& out) {
     }
 }
 
+// libxml2 prints some errors (bad encodings) through its generic handler rather than the parser
+// context; the reader reports failures in its own log line, so those prints are dropped.
+void dropGenericError(void*, const char*, ...) {}
+
 const char* skipSpace(const char* p) {
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
     return p;
@@ -49,6 +53,23 @@ std::string excerpt(const std::string& text) {
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     }
     return text.size() > 40 ? shown + "..." : shown;
+}
+
+// Runs a strto* conversion over a cell text: leading blanks skipped, the leading number read, the
+// rest ignored. No number, or one that `fits` rejects, gives 0 and a log line; no text gives 0.
+template <class Value, class Convert, class Fits>
+Value convertChecked(const std::string& text, const char* where, Convert convert, Fits fits) {
+    const char* start = skipSpace(text.c_str());
+    if (*start == '\0') return Value();
+    char* end = nullptr;
+    errno = 0;
+    auto value = convert(start, &end);
+    const char* problem = end == start ? "is not a number" : !fits(value) ? "is out of range" : nullptr;
+    if (problem) {
+        engine::log("CXmlData: %s: \"%s\" %s", where, excerpt(text).c_str(), problem);
+        return Value();
+    }
+    return static_cast<Value>(value);
 }
 
 } // namespace
@@ -74,10 +95,13 @@ void CXmlData::parse(const std::uint8_t* bytes, std::size_t size) {
         return;
     }
     xmlInitParser();
+    xmlSetGenericErrorFunc(nullptr, &dropGenericError);
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context) return;
     // No network, no external DTD, no entity substitution; errors go to our log, not to stderr.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    // Blank text between elements is dropped and short texts are kept inside their nodes: the tree is
+    // about half as big, faster to build, walk and free, and no cell text changes.
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
     m_pDoc = xmlCtxtReadMemory(context, reinterpret_cast<const char*>(bytes), static_cast<int>(size), nullptr,
                                nullptr, options);
     if (!m_pDoc) {
@@ -130,63 +154,39 @@ int CXmlData::getCachedValueSize(int row) {
     return cells ? static_cast<int>(cells->size()) : 0;
 }
 
+std::string CXmlData::cellName(int row, int cell) const {
+    return m_strCachedSheet + " row " + std::to_string(row) + " cell " + std::to_string(cell);
+}
+
 int CXmlData::getCachedInt(int row, int cell) {
     std::string text = getCachedValue(row, cell);
-    if (text.empty()) return 0;
-    char where[160];
-    std::snprintf(where, sizeof where, "%s row %d cell %d", m_strCachedSheet.c_str(), row, cell);
-    return textToInt(text, where);
+    return text.empty() ? 0 : textToInt(text, cellName(row, cell).c_str());
 }
 
 double CXmlData::getCachedDouble(int row, int cell) {
     std::string text = getCachedValue(row, cell);
-    if (text.empty()) return 0.0;
-    char where[160];
-    std::snprintf(where, sizeof where, "%s row %d cell %d", m_strCachedSheet.c_str(), row, cell);
-    return textToDouble(text, where);
+    return text.empty() ? 0.0 : textToDouble(text, cellName(row, cell).c_str());
 }
 
 float CXmlData::getCachedFloat(int row, int cell) {
     double value = getCachedDouble(row, cell);
     if (std::fabs(value) > FLT_MAX) {
-        engine::log("CXmlData: %s row %d cell %d: %g is out of range", m_strCachedSheet.c_str(), row, cell, value);
+        engine::log("CXmlData: %s: %g is out of range", cellName(row, cell).c_str(), value);
         return 0.0f;
     }
     return static_cast<float>(value);
 }
 
 int CXmlData::textToInt(const std::string& text, const char* where) {
-    const char* start = skipSpace(text.c_str());
-    if (*start == '\0') return 0;
-    char* end = nullptr;
-    errno = 0;
-    long value = std::strtol(start, &end, 10);
-    if (end == start) {
-        engine::log("CXmlData: %s: \"%s\" is not a number", where, excerpt(text).c_str());
-        return 0;
-    }
-    if (errno == ERANGE || value > INT_MAX || value < INT_MIN) {
-        engine::log("CXmlData: %s: \"%s\" is out of range", where, excerpt(text).c_str());
-        return 0;
-    }
-    return static_cast<int>(value);
+    return convertChecked<int>(
+        text, where, [](const char* start, char** end) { return std::strtol(start, end, 10); },
+        [](long value) { return errno != ERANGE && value <= INT_MAX && value >= INT_MIN; });
 }
 
 double CXmlData::textToDouble(const std::string& text, const char* where) {
-    const char* start = skipSpace(text.c_str());
-    if (*start == '\0') return 0.0;
-    char* end = nullptr;
-    errno = 0;
-    double value = std::strtod(start, &end);
-    if (end == start) {
-        engine::log("CXmlData: %s: \"%s\" is not a number", where, excerpt(text).c_str());
-        return 0.0;
-    }
-    if ((errno == ERANGE && value != 0.0) || !std::isfinite(value)) {
-        engine::log("CXmlData: %s: \"%s\" is out of range", where, excerpt(text).c_str());
-        return 0.0;
-    }
-    return value;
+    return convertChecked<double>(
+        text, where, [](const char* start, char** end) { return std::strtod(start, end); },
+        [](double value) { return !(errno == ERANGE && value != 0.0) && std::isfinite(value); });
 }
 
 xmlNode* CXmlData::getWorkSheet(const std::string& name) const {
@@ -213,14 +213,8 @@ std::vector<xmlNode*> CXmlData::getRows(xmlNode* sheet) {
 }
 
 xmlNode* CXmlData::getRow(xmlNode* sheet, int n) {
-    if (!sheet || n < 0) return nullptr;
-    for (xmlNode* table = sheet->children; table; table = table->next) {
-        if (!isElement(table, "Table")) continue;
-        for (xmlNode* row = table->children; row; row = row->next) {
-            if (isElement(row, "Row") && n-- == 0) return row;
-        }
-    }
-    return nullptr;
+    std::vector<xmlNode*> rows = getRows(sheet);
+    return n >= 0 && static_cast<std::size_t>(n) < rows.size() ? rows[n] : nullptr;
 }
 
 std::vector<xmlNode*> CXmlData::getCells(xmlNode* row) {
@@ -233,11 +227,8 @@ std::vector<xmlNode*> CXmlData::getCells(xmlNode* row) {
 }
 
 xmlNode* CXmlData::getCell(xmlNode* row, int n) {
-    if (!row || n < 0) return nullptr;
-    for (xmlNode* cell = row->children; cell; cell = cell->next) {
-        if (isElement(cell, "Cell") && n-- == 0) return cell;
-    }
-    return nullptr;
+    std::vector<xmlNode*> cells = getCells(row);
+    return n >= 0 && static_cast<std::size_t>(n) < cells.size() ? cells[n] : nullptr;
 }
 
 std::string CXmlData::getValue(const std::string& sheetName, int row, int cell) const {

@@ -64,6 +64,8 @@ private:
     void parse(const std::uint8_t* bytes, std::size_t size);
     void mapWorkSheets();
     const std::vector<xmlNode*>* cachedCells(int row);
+    // "<sheet> row <n> cell <m>", naming a cell of the selected sheet in log lines.
+    std::string cellName(int row, int cell) const;
 
     std::map<std::string, xmlNode*> m_mapSheet;     // sheet name -> Worksheet element
     std::string m_strCachedSheet;                    // name of the selected sheet, for log lines

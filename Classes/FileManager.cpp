@@ -3,6 +3,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 
 #include <algorithm>
 
@@ -62,6 +64,24 @@ std::vector<std::uint8_t> FileManager::getDataFromZip(const std::string& entryNa
 engine::ByteBuffer* FileManager::getCCDataFromZip(const std::string& entryName, const std::string& archivePath,
                                                   bool absolute) {
     return new engine::ByteBuffer(getDataFromZip(entryName, archivePath, absolute));
+}
+
+engine::Texture2D* FileManager::getTextureFromZip(const std::string& entryName, const std::string& archivePath,
+                                                 bool absolute, bool jpeg) {
+    engine::TextureCache& cache = engine::TextureCache::getInstance();
+    if (engine::Texture2D* cached = cache.textureForKey(entryName)) return cached;
+    std::vector<std::uint8_t> bytes = getDataFromZip(entryName, archivePath, absolute);
+    if (bytes.empty()) return nullptr;
+    engine::Image* image = new engine::Image();
+    engine::Texture2D* texture = nullptr;
+    if (image->initWithImageData(bytes.data(), bytes.size(), jpeg ? engine::ImageFormat::Jpeg : engine::ImageFormat::Png)) {
+        texture = cache.addImage(image, entryName);
+    } else {
+        engine::log("FileManager::getTextureFromZip: %s in %s is not a %s picture", entryName.c_str(),
+                    archivePath.c_str(), jpeg ? "JPEG" : "PNG");
+    }
+    image->release();
+    return texture;
 }
 
 void FileManager::setOffset(int offset) {

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Texture2D;
+}
+
 class FileManager {
 public:
     FileManager() = delete;
@@ -25,6 +29,12 @@ public:
     // The same entry in a new buffer with one reference that the caller releases (never null).
     static engine::ByteBuffer* getCCDataFromZip(const std::string& entryName, const std::string& archivePath,
                                                 bool absolute);
+
+    // The texture of a PNG (or, with `jpeg` set, JPEG) zip entry, cached under the entry name: a second
+    // call with the same name returns the cached texture without reading the archive. Null when the
+    // entry cannot be read or decoded. Needs a current GL context.
+    static engine::Texture2D* getTextureFromZip(const std::string& entryName, const std::string& archivePath,
+                                                bool absolute, bool jpeg);
 
     // The one process-wide read cursor, shared by every buffer. Setting it also clears the overrun
     // flag, so each parse starts clean.

@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "DRULib.h"
+#include "DefaultData.h"
+#include "GameInfoMgr.h"
 
 namespace {
 
@@ -212,6 +214,30 @@ int WorldMapMgr::getStarCnt(int w) {
         stars += stageInfo[s].nStar;
     }
     return stars;
+}
+
+int WorldMapMgr::getAllStarCnt() {
+    const GameInfoMgr* game = GameInfoMgr::getInstance();
+    int stars = 0;
+    for (int s = 0; s <= game->getCurStage() && s < WORLD_STAGE_COUNT; ++s) {
+        stars += stageInfo[s].nStar;
+    }
+    return stars;
+}
+
+int WorldMapMgr::getClearStageStar(float seconds, int stage) {
+    if (stage == -1) {
+        stage = GameInfoMgr::getInstance()->getCurStage();
+    }
+    if (stage < 0 || stage >= WORLD_STAGE_COUNT) {
+        return 0;
+    }
+    // Elements 2, 4 and 6 are the time limits of three, two and one stars.
+    const STAGE_CONSUME consume = DefaultData::getInstance()->readStageConsume(stage);
+    if (seconds <= static_cast<float>(consume[2])) return 3;
+    if (seconds <= static_cast<float>(consume[4])) return 2;
+    if (seconds <= static_cast<float>(consume[6])) return 1;
+    return 0;
 }
 
 std::string WorldMapMgr::getContinentRoadFileName(int w) {

@@ -76,6 +76,11 @@ public:
     int getCurWorldArea(int s);
     // Stars of continent w (-1: the selected continent); 0 for a continent outside 0-11.
     int getStarCnt(int w);
+    // Stars of stages 0 to the current stage (the ranking score); 0 with no current stage.
+    int getAllStarCnt();
+    // Stars a clear in the given seconds earns on a stage (-1: the current stage), from the stage's
+    // time limits; 0 for a stage outside 0-247.
+    int getClearStageStar(float seconds, int stage);
 
     std::string getContinentRoadFileName(int w);
     std::string getContinentFileName(WORLD_STATE w);

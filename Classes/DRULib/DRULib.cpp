@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/scene/Node.h"
 
 namespace {
 
@@ -100,6 +101,16 @@ engine::Point DRULib::getIntersectPoint(PT_LINE l1, PT_LINE l2) {
     if (m == 0.0f) return l1.ptStart; // parallel or degenerate: no single meeting point
     double t = static_cast<double>(n) / static_cast<double>(m);
     return engine::Point(static_cast<float>(a.x + t * (b.x - a.x)), static_cast<float>(a.y + t * (b.y - a.y)));
+}
+
+engine::Rect DRULib::rectForSprite(const engine::Node* sprite, float sx, float sy) {
+    if (!sprite) return engine::Rect();
+    const engine::Size& size = sprite->getContentSize();
+    float w = size.width * sprite->getScaleX() * sx;
+    float h = size.height * sprite->getScaleY() * sy;
+    const engine::Point& position = sprite->getPosition();
+    const engine::Point& anchor = sprite->getAnchorPoint();
+    return engine::Rect(position.x - anchor.x * w, position.y - anchor.y * h, w, h);
 }
 
 std::string DRULib::int2string(int n) { return std::to_string(n); }

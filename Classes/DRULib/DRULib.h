@@ -7,6 +7,10 @@
 #include "PT_LINE.h"
 #include "engine/base/Geometry.h"
 
+namespace engine {
+class Node;
+}
+
 class DRULib {
 public:
     static DRULib* getInstance();
@@ -24,6 +28,10 @@ public:
     // The meeting point of the two lines through the segments; the first segment's start when the
     // lines are parallel (callers ask only after isLineCross gave 1).
     engine::Point getIntersectPoint(PT_LINE l1, PT_LINE l2);
+
+    // The node's scaled content rectangle in its parent's space, also scaled by (sx, sy) about the
+    // anchor; not made whole or positive, so a mirrored node gives a negative width.
+    engine::Rect rectForSprite(const engine::Node* sprite, float sx, float sy);
 
     std::string int2string(int n);
     // Leading decimal integer of the text, 0 when there is none; values beyond int clamp to its range.

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "DRULib.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Node.h"
 
 using engine::Point;
 
@@ -127,6 +129,18 @@ TEST(DRULibGeometry, SmallShapeHelpers) {
 
     const std::pair<int, int> digits[] = {{0, 1}, {9, 1}, {10, 2}, {99999, 5}, {INT_MAX, 10}, {-500, 1}};
     for (auto [n, expected] : digits) EXPECT_EQ(lib().numberChipher(n), expected) << n;
+}
+
+TEST(DRULibGeometry, RectForSpriteScalesAboutTheAnchorAndKeepsMirroredWidths) {
+    engine::AutoreleasePool pool;
+    engine::Node* node = engine::Node::create();
+    node->setContentSize(engine::Size(40, 20));
+    node->setAnchorPoint(Point(0.5f, 0.25f));
+    node->setPosition(100, 50);
+    EXPECT_EQ(lib().rectForSprite(node, 1, 1), engine::Rect(80, 45, 40, 20));
+    node->setScaleX(-2);
+    EXPECT_EQ(lib().rectForSprite(node, 0.5f, 2), engine::Rect(120, 40, -40, 40));
+    EXPECT_EQ(lib().rectForSprite(nullptr, 1, 1), engine::Rect());
 }
 
 TEST(DRULibText, NumberConversions) {

@@ -4,9 +4,16 @@
 #include "FileManager.h"
 #include "TempFolder.h"
 #include "engine/base/Log.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+
+#include <zip.h>
 
 #include <climits>
+#include <cstdio>
 
 namespace {
 
@@ -93,6 +100,65 @@ TEST_F(FileManagerFiles, GetXMLDataLogsNameFullPathAndOnlyTheBytesRead) {
     EXPECT_EQ(lines[0], "FileManager::getXMLData 36 filename=Data/x.xml");
     EXPECT_EQ(lines[1], "FileManager::getXMLData 38 fullpath=" + m_temp.path("Data/x.xml"));
     EXPECT_EQ(lines[2], "FileManager::getXMLData 40 data=<a/>");
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::uint8_t> tinyPng() {
+    std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    engine::Image image;
+    EXPECT_TRUE(image.initWithRawData(rgba.data(), 2, 2, false));
+    return image.encodePng();
+}
+
+TEST_F(FileManagerFiles, TexturesFromZipEntriesAreDecodedOnceAndCached) {
+    auto context = engine::GLContext::createHeadless(16, 16);
+    ASSERT_TRUE(context) << "no headless EGL context";
+    ASSERT_TRUE(context->makeCurrent());
+    engine::AutoreleasePool pool;
+    const std::vector<std::uint8_t> png = tinyPng();
+    const std::string archive = m_temp.path("Sprite.zip");
+    {
+        int error = 0;
+        zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(zip, nullptr);
+        zip_file_add(zip, "zip_test_a.png", zip_source_buffer(zip, png.data(), png.size(), 0), 0);
+        ASSERT_EQ(zip_close(zip), 0);
+    }
+    engine::TextureCache& cache = engine::TextureCache::getInstance();
+    engine::Texture2D* texture = FileManager::getTextureFromZip("zip_test_a.png", archive, true, false);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(cache.textureForKey("zip_test_a.png"), texture);
+    std::remove(archive.c_str());
+    EXPECT_EQ(FileManager::getTextureFromZip("zip_test_a.png", archive, true, false), texture)
+        << "the second call does not read the archive";
+
+    engine::LogCapture capture;
+    EXPECT_EQ(FileManager::getTextureFromZip("zip_test_b.png", archive, true, false), nullptr);
+    EXPECT_EQ(cache.textureForKey("zip_test_b.png"), nullptr);
+    cache.removeTextureForKey("zip_test_a.png");
+    context.reset();
+}
+
+TEST_F(FileManagerFiles, AZipEntryThatIsNoPictureGivesNoTexture) {
+    auto context = engine::GLContext::createHeadless(16, 16);
+    ASSERT_TRUE(context && context->makeCurrent());
+    const std::string archive = m_temp.path("Junk.zip");
+    {
+        int error = 0;
+        zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(zip, nullptr);
+        const char junk[] = "not a picture";
+        zip_file_add(zip, "junk.png", zip_source_buffer(zip, junk, sizeof junk, 0), 0);
+        ASSERT_EQ(zip_close(zip), 0);
+    }
+    engine::LogCapture capture;
+    EXPECT_EQ(FileManager::getTextureFromZip("junk.png", "Junk.zip", false, false), nullptr);
+    EXPECT_EQ(FileManager::getTextureFromZip("junk.png", "Junk.zip", false, true), nullptr);
+    EXPECT_TRUE(capture.contains("getTextureFromZip: junk.png"));
+    EXPECT_EQ(engine::TextureCache::getInstance().textureForKey("junk.png"), nullptr);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <zip.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -106,6 +107,17 @@ TEST_F(FileUtilsTest, FullPathLookupSearchesRootsInOrderAndNeverLeavesThem) {
     // Absolute names are taken as they are.
     EXPECT_EQ(FileUtils::getInstance().fullPathForFilename(m_temp.path("outside.txt")), m_temp.path("outside.txt"));
     EXPECT_EQ(FileUtils::getInstance().fullPathForFilename(m_temp.path("nope.txt")), "");
+}
+
+TEST_F(FileUtilsTest, RelativeRootsAreMadeAbsoluteSoFullPathsReadBack) {
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(m_temp.root());
+    FileUtils& files = FileUtils::getInstance();
+    files.setSearchRoots({"b"});
+    const std::string full = files.fullPathForFilename("x.txt");
+    std::filesystem::current_path(saved);
+    EXPECT_EQ(full, m_temp.path("b/x.txt"));
+    EXPECT_EQ(files.getFileData(full), bytesOf("from b")) << "read after the working folder changed";
 }
 
 TEST_F(FileUtilsTest, MissingAndRefusedNamesAreLogged) {

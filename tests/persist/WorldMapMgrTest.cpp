@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 
+#include "CXmlData.h"
+#include "DataSheetWriter.h"
+#include "DefaultData.h"
+#include "GameInfoMgr.h"
 #include "WorldMapMgr.h"
 
 namespace {
@@ -150,6 +155,58 @@ TEST_F(WorldMapMgrTest, LeaderBoardKeyNamesContinentAndStage) {
     EXPECT_EQ(mgr->getLeaderBoardKey(4), "cid1004_5");
     mgr->setCurWorldState(WORLD_STATE_TUTORIAL);
     EXPECT_EQ(mgr->getLeaderBoardKey(0), "cid1001_1");
+}
+
+} // namespace
+
+namespace {
+
+// A data file with only the stage-cost sheet: stage s allows 60 + s, 90 + s and 120 + s seconds for
+// three, two and one stars.
+void loadStageConsume() {
+    datasheet::Workbook book;
+    datasheet::Sheet& sheet = book.addSheet("StageConsume");
+    for (int s = 0; s < WORLD_STAGE_COUNT; ++s) {
+        sheet.addRow().num(s).num(10).num(5).num(60 + s).num(100).num(90 + s).num(50).num(120 + s).num(20).num(0).num(0);
+    }
+    const std::string xml = book.toXml(false);
+    DefaultData::getInstance()->initDefaultData(
+        std::make_unique<CXmlData>(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()));
+}
+
+TEST_F(WorldMapMgrTest, ClearTimeGivesStarsAtTheLimits) {
+    loadStageConsume();
+    const struct {
+        float seconds;
+        int stage;
+        int stars;
+    } cases[] = {
+        {0.0f, 7, 3},    {67.0f, 7, 3},  {67.01f, 7, 2}, {97.0f, 7, 2}, {97.01f, 7, 1},
+        {127.0f, 7, 1},  {127.01f, 7, 0}, {1e9f, 7, 0},  {60.0f, 0, 3}, {307.0f, 247, 3},
+        {0.0f, 248, 0},  {0.0f, -2, 0},  {0.0f, INT_MIN, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mgr->getClearStageStar(c.seconds, c.stage), c.stars) << c.seconds << "s on stage " << c.stage;
+    }
+    GameInfoMgr::getInstance()->setStageInfo(7);
+    EXPECT_EQ(mgr->getClearStageStar(67.01f, -1), 2);
+}
+
+TEST_F(WorldMapMgrTest, RankingScoreCountsUpToTheCurrentStage) {
+    loadStageConsume();
+    for (int s = 0; s < WORLD_STAGE_COUNT; ++s) mgr->stageInfo[s].nStar = 1;
+    mgr->stageInfo[0].nStar = 3;
+    GameInfoMgr* game = GameInfoMgr::getInstance();
+    ASSERT_EQ(game->getCurStage(), -1); // nothing loaded yet in this process
+    EXPECT_EQ(mgr->getAllStarCnt(), 0);
+    const struct {
+        int current;
+        int stars;
+    } cases[] = {{0, 3}, {6, 9}, {247, 250}, {300, 250}};
+    for (const auto& c : cases) {
+        game->setStageInfo(c.current);
+        EXPECT_EQ(mgr->getAllStarCnt(), c.stars) << "current stage " << c.current;
+    }
 }
 
 } // namespace

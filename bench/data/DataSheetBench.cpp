@@ -1,0 +1,101 @@
+// Speed of reading the sample data sheet: libxml2's bare parse, the reader's load with every sheet
+// selected and every cell read, and the whole start-up read with all 248 stages decoded.
+#include <benchmark/benchmark.h>
+
+#include "CXmlData.h"
+#include "DefaultData.h"
+#include "SampleDataSheet.h"
+#include "engine/base/Log.h"
+
+#include <libxml/parser.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+const std::string& sampleBytes() {
+    static const std::string bytes = datasheet::buildSampleWorkbook().toXml();
+    return bytes;
+}
+
+// The log lines of the readers are not what is measured.
+struct QuietLog {
+    QuietLog() : previous(engine::setLogSink([](std::string_view) {})) {}
+    ~QuietLog() { engine::setLogSink(std::move(previous)); }
+    engine::LogSink previous;
+};
+
+void bareParse() {
+    const std::string& bytes = sampleBytes();
+    xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
+    benchmark::DoNotOptimize(doc);
+    xmlFreeDoc(doc);
+}
+
+// Loads the workbook and reads every cell of every sheet through the row cache.
+std::size_t loadAndCacheEverySheet() {
+    const std::string& bytes = sampleBytes();
+    CXmlData xml(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    std::size_t characters = 0;
+    std::vector<std::string> names;
+    for (const auto& entry : xml.getWorkSheets()) names.push_back(entry.first);
+    for (const std::string& name : names) {
+        xml.setWorkSheetCashing(name);
+        for (int row = 0; row < xml.getCachedRowSize(); ++row) {
+            const int cells = xml.getCachedValueSize(row);
+            for (int cell = 0; cell < cells; ++cell) characters += xml.getCachedValue(row, cell).size();
+        }
+    }
+    return characters;
+}
+
+void startUpRead() {
+    const std::string& bytes = sampleBytes();
+    DefaultData* data = DefaultData::getInstance();
+    data->initDefaultData(std::make_unique<CXmlData>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    for (int stage = 0; stage < DefaultData::kStageCount; ++stage) {
+        benchmark::DoNotOptimize(data->readStageConsume(stage));
+        data->readStageData(stage);
+    }
+}
+
+void BM_LibxmlBareParse(benchmark::State& state) {
+    xmlInitParser();
+    for (auto _ : state) bareParse();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sampleBytes().size()));
+}
+BENCHMARK(BM_LibxmlBareParse)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndCacheEverySheet(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(loadAndCacheEverySheet());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sampleBytes().size()));
+}
+BENCHMARK(BM_LoadAndCacheEverySheet)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpReadWithEveryStage(benchmark::State& state) {
+    QuietLog quiet;
+    for (auto _ : state) startUpRead();
+}
+BENCHMARK(BM_StartUpReadWithEveryStage)->Unit(benchmark::kMillisecond);
+
+// Both measurements alternated in one loop, so the ratio is not skewed by the machine's mood;
+// reported as the counter "ratio" (the goal is at most 1.3).
+void BM_LoadToBareParseRatio(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    xmlInitParser();
+    double parseSeconds = 0, loadSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        bareParse();
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(loadAndCacheEverySheet());
+        auto t2 = Clock::now();
+        parseSeconds += std::chrono::duration<double>(t1 - t0).count();
+        loadSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["ratio"] = parseSeconds > 0 ? loadSeconds / parseSeconds : 0;
+}
+BENCHMARK(BM_LoadToBareParseRatio)->Unit(benchmark::kMillisecond);
+
+} // namespace
