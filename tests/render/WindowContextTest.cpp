@@ -4,6 +4,7 @@
 #include <GLES2/gl2.h>
 #include <X11/Xlib.h>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,48 +14,70 @@
 
 namespace {
 
-// Starts Xvfb on a display number it picks itself and stops it when destroyed.
+// Starts Xvfb on a free display number and stops it when destroyed.
 class VirtualDisplay {
 public:
     VirtualDisplay() {
         if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten",
-                  "tcp", static_cast<char*>(nullptr));
-            _exit(127);
+        // Numbers far from the usual :0, spread by process so parallel tests rarely meet.
+        for (int attempt = 0; attempt < 20 && !m_display; ++attempt) {
+            int number = 100 + (getpid() * 7 + attempt * 13) % 800;
+            std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+            if (access(lock.c_str(), F_OK) == 0) continue;
+            std::string name = ":" + std::to_string(number);
+            m_pid = fork();
+            if (m_pid == 0) {
+                int null = open("/dev/null", O_WRONLY);
+                if (null >= 0) {
+                    dup2(null, 1);
+                    dup2(null, 2);
+                }
+                execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
+                      static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            // Wait until it takes connections, or gives up (the number was taken after all).
+            for (int wait = 0; wait < 250 && !m_display; ++wait) {
+                if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                    m_pid = -1;
+                    break;
+                }
+                m_display = XOpenDisplay(name.c_str());
+                if (!m_display) usleep(20000);
+            }
+            if (!m_display && m_pid > 0) stop();
         }
-        close(fds[1]);
-        char buffer[16] = {0};
-        ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-        close(fds[0]);
-        if (n > 0) m_name = ":" + std::string(buffer, static_cast<size_t>(n - (buffer[n - 1] == '\n' ? 1 : 0)));
     }
     ~VirtualDisplay() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
+        if (m_display) XCloseDisplay(m_display);
+        stop();
     }
-    const std::string& name() const { return m_name; }
+    Display* display() const { return m_display; }
 
 private:
-    pid_t m_pid = -1;   // the Xvfb process we started
-    std::string m_name; // ":N", empty when it did not start
+    void stop() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+    pid_t m_pid = -1;             // the Xvfb process we started
+    Display* m_display = nullptr; // our connection to it
 };
 
 TEST(WindowContext, DrawsIntoAnX11WindowAndFollowsItsSize) {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
     VirtualDisplay server;
-    if (server.name().empty()) GTEST_SKIP() << "Xvfb is not available";
-    Display* display = XOpenDisplay(server.name().c_str());
-    ASSERT_NE(display, nullptr);
+    Display* display = server.display();
+    ASSERT_NE(display, nullptr) << "Xvfb did not start";
     Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 120, 0, 0, 0);
+    XSelectInput(display, window, StructureNotifyMask);
     XMapWindow(display, window);
-    XSync(display, False);
+    // The surface takes the window's size once the server has mapped it.
+    for (XEvent event;;) {
+        XNextEvent(display, &event);
+        if (event.type == MapNotify) break;
+    }
     {
         auto context = engine::GLContext::createForX11Window(display, window);
         ASSERT_NE(context, nullptr);
@@ -74,7 +97,6 @@ TEST(WindowContext, DrawsIntoAnX11WindowAndFollowsItsSize) {
     EXPECT_EQ(engine::GLContext::current(), nullptr) << "destroying the current context leaves none current";
     EXPECT_EQ(engine::GLContext::createForX11Window(nullptr, 0), nullptr);
     XDestroyWindow(display, window);
-    XCloseDisplay(display);
 }
 
 } // namespace
