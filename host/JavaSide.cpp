@@ -40,10 +40,14 @@ std::string describe(JNIEnv* env, jthrowable error) {
 
 bool JavaSide::start(const std::string& classPath, std::string& error) {
     std::vector<std::string> candidates;
-    if (const char* home = std::getenv("JAVA_HOME"); home && *home) {
-        candidates.push_back(std::string(home) + "/lib/server/libjvm.so");
+    if (const char* exact = std::getenv("QM_JVM_LIBRARY"); exact && *exact) {
+        candidates.push_back(exact); // this one and no other
+    } else {
+        if (const char* home = std::getenv("JAVA_HOME"); home && *home) {
+            candidates.push_back(std::string(home) + "/lib/server/libjvm.so");
+        }
+        candidates.push_back(QM_JVM_LIBRARY);
     }
-    candidates.push_back(QM_JVM_LIBRARY);
     void* jvm = nullptr;
     std::string tried;
     for (const std::string& path : candidates) {
@@ -64,10 +68,13 @@ bool JavaSide::start(const std::string& classPath, std::string& error) {
     std::string path = "-Djava.class.path=" + classPath;
     std::string headless = "-Djava.awt.headless=true";
     std::string heap = "-Xmx256m";
-    JavaVMOption options[] = {{path.data(), nullptr}, {headless.data(), nullptr}, {heap.data(), nullptr}};
+    // The stand-in needs little: the serial collector starts fastest and keeps no extra GC threads.
+    std::string collector = "-XX:+UseSerialGC";
+    JavaVMOption options[] = {{path.data(), nullptr}, {headless.data(), nullptr}, {heap.data(), nullptr},
+                              {collector.data(), nullptr}};
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_1_8;
-    args.nOptions = 3;
+    args.nOptions = 4;
     args.options = options;
     args.ignoreUnrecognized = JNI_FALSE;
     if (create(&m_vm, reinterpret_cast<void**>(&m_env), &args) != JNI_OK) {
@@ -112,7 +119,7 @@ bool JavaSide::callStatic(const char* className, const char* method, const char*
 
 bool JavaSide::loadLibrary(const std::string& path, std::string& error) {
     jstring text = engine::JniHelper::newString(m_env, path);
-    const bool ok = callStatic("java/lang/System", "load", "(Ljava/lang/String;)V", text);
+    const bool ok = callStatic(kStandIn, "loadLibrary", "(Ljava/lang/String;)V", text);
     m_env->DeleteLocalRef(text);
     if (!ok) error = "the game library did not load: " + m_lastError;
     return ok;

@@ -72,6 +72,25 @@ std::unique_ptr<GLContext> GLContext::createForX11Window(void* display, unsigned
     return context;
 }
 
+std::unique_ptr<GLContext> GLContext::adoptCurrent() {
+    EGLContext current = eglGetCurrentContext();
+    if (current == EGL_NO_CONTEXT) {
+        log("GLContext: no EGL context is current to adopt");
+        return nullptr;
+    }
+    std::unique_ptr<GLContext> context(new GLContext());
+    context->m_display = eglGetCurrentDisplay();
+    context->m_context = current;
+    context->m_surface = eglGetCurrentSurface(EGL_DRAW);
+    context->m_owned = false;
+    // Sizes are asked from the surface, which works for windows and pbuffers alike.
+    context->m_headless = false;
+    context->m_id = s_nextId.fetch_add(1);
+    t_current = context.get();
+    log("GLContext: adopted the current context, surface %dx%d", context->width(), context->height());
+    return context;
+}
+
 bool GLContext::initialize(int platform, void* nativeDisplay, unsigned long nativeWindow, int width,
                            int height) {
     m_headless = nativeWindow == 0;
@@ -150,6 +169,10 @@ bool GLContext::initialize(int platform, void* nativeDisplay, unsigned long nati
 
 GLContext::~GLContext() {
     if (!m_display) return;
+    if (!m_owned) {
+        if (t_current == this) t_current = nullptr;
+        return;
+    }
     if (t_current == this) {
         eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         t_current = nullptr;
@@ -175,7 +198,7 @@ void GLContext::clearCurrent() {
 }
 
 void GLContext::swapBuffers() {
-    if (m_headless) return;
+    if (m_headless || !m_owned) return; // an adopted surface is shown by the platform
     if (!eglSwapBuffers(m_display, m_surface)) logEglFailure("eglSwapBuffers");
 }
 

@@ -24,6 +24,11 @@ public:
     // window's XID. Its size follows the window. Null, with a log line, when EGL refuses.
     static std::unique_ptr<GLContext> createForX11Window(void* display, unsigned long window);
 
+    // Wraps the EGL context that the platform made current on this thread (the device's GL view,
+    // the desktop host) and makes it this thread's current GLContext. The wrapper does not own what
+    // it wraps: destroying it only forgets it. Null, with a log line, when no context is current.
+    static std::unique_ptr<GLContext> adoptCurrent();
+
     ~GLContext();
     GLContext(const GLContext&) = delete;
     GLContext& operator=(const GLContext&) = delete;
@@ -62,6 +67,7 @@ private:
     int m_width = 0;            // pbuffer size in pixels (windows are queried)
     int m_height = 0;
     std::uint32_t m_id = 0;     // unique per created context, never 0
+    bool m_owned = true;        // false for an adopted context: the platform destroys it
 };
 
 } // namespace engine

@@ -51,6 +51,14 @@ public final class StandIn {
         }
     }
 
+    /**
+     * Loads the game library as the activity does. Called from here, not straight from native code,
+     * so the library belongs to the class loader of the stand-in classes and binds their natives.
+     */
+    public static void loadLibrary(String path) {
+        System.load(path);
+    }
+
     public static synchronized void set(String key, String value) {
         settings.put(key, value);
     }

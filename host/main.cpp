@@ -1,0 +1,184 @@
+// The desktop host `quillmarch`: plays the device for the game library. It opens an X11 window with
+// an EGL surface (or draws headless), starts a JVM with the stand-in Java side, loads the library
+// into it and calls the engine's renderer entries frame by frame, with mouse, keys and focus, or a
+// script, as the input.
+#include <GLES2/gl2.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+#include "HostOptions.h"
+#include "HostScript.h"
+#include "HostWindow.h"
+#include "JavaSide.h"
+#include "engine/render/GLContext.h"
+#include "images/ImageWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 1136;
+constexpr int kHeight = 640;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// The terminal, kept aside when --log sends the game's output to a file.
+FILE* g_terminal = stderr;
+
+int fail(const std::string& message, int code = 1) {
+    std::fprintf(g_terminal, "quillmarch: %s\n", message.c_str());
+    return code;
+}
+
+std::string fromEnvironment(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
+}
+
+bool writeScreenshot(const std::string& file, int width, int height, std::string& error) {
+    imagewriter::Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    if (glGetError() != GL_NO_ERROR) {
+        error = "reading the frame back failed";
+        return false;
+    }
+    // GL rows run bottom to top, PNG rows top to bottom.
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height / 2; ++y) {
+        std::swap_ranges(image.rgba.begin() + y * stride, image.rgba.begin() + (y + 1) * stride,
+                         image.rgba.begin() + (height - 1 - y) * stride);
+    }
+    // The screen is opaque whatever alpha the frame was drawn with.
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return imagewriter::writePng(file, image, &error);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    host::HostOptions options;
+    std::string error;
+    if (!host::parseHostOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "quillmarch: %s\n%s", error.c_str(), host::hostUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", host::hostUsage());
+        return 0;
+    }
+
+    const std::string assets = options.assets.empty() ? fromEnvironment("QM_ASSETS", QM_SAMPLE_ASSETS_DIR) : options.assets;
+    std::error_code ec;
+    if (!fs::is_directory(assets, ec)) {
+        return fail("no asset folder at " + assets + " (build the sample_assets target, or pass --assets DIR)");
+    }
+    const std::string data = options.data.empty() ? host::defaultDataFolder() : options.data;
+    fs::create_directories(data, ec);
+    if (!fs::is_directory(data, ec)) return fail("cannot create the data folder " + data);
+
+    std::vector<host::ScriptEvent> script;
+    if (!options.script.empty()) {
+        std::ifstream in(options.script, std::ios::binary);
+        if (!in) return fail("cannot read the script " + options.script, 2);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::string> errors;
+        script = host::parseHostScript(text, errors);
+        for (const std::string& e : errors) std::fprintf(stderr, "quillmarch: %s: %s\n", options.script.c_str(), e.c_str());
+        if (!errors.empty()) return 2;
+    }
+
+    if (!options.log.empty()) {
+        // The game's log (standard error) and the stand-in's record (standard output) go to the file.
+        const int terminal = dup(STDERR_FILENO);
+        g_terminal = terminal >= 0 ? fdopen(terminal, "w") : stderr;
+        if (!std::freopen(options.log.c_str(), "w", stderr)) return fail("cannot write the log " + options.log);
+        dup2(fileno(stderr), STDOUT_FILENO);
+        setvbuf(stderr, nullptr, _IOLBF, 0);
+    }
+
+    std::unique_ptr<host::HostWindow> window;
+    if (!options.headless) {
+        window.reset(host::HostWindow::open(kWidth, kHeight, "Quillmarch"));
+        if (!window) std::fprintf(g_terminal, "quillmarch: no display, running headless\n");
+    }
+    std::unique_ptr<engine::GLContext> gl = window ? engine::GLContext::createForX11Window(window->display(), window->window())
+                                                   : engine::GLContext::createHeadless(kWidth, kHeight);
+    if (!gl || !gl->makeCurrent()) return fail("no OpenGL ES 2.0 context could be made (is Mesa's EGL installed?)");
+    if (window) gl->setSwapInterval(options.fixedDt ? 0 : 1);
+
+    host::JavaSide java;
+    if (!java.start(fromEnvironment("QM_STANDIN_JAR", QM_STANDIN_JAR), error)) return fail(error);
+    java.setStandIn("dataDir", data);
+    java.setEcho(true);
+    if (!java.loadLibrary(fromEnvironment("QM_GAME_LIBRARY", QM_GAME_LIBRARY), error)) return fail(error);
+    if (!java.setPaths(assets, data) || (options.fixedDt && !java.setFixedFrameTime(kFrameSeconds)) ||
+        !java.surfaceCreated(gl->width(), gl->height())) {
+        return fail("the game library did not start: " + java.lastError());
+    }
+
+    bool quit = false;
+    bool background = false;
+    host::WindowEvents events;
+    events.touchBegin = [&](float x, float y) { java.touchBegin(0, x, y); };
+    events.touchMove = [&](float x, float y) { java.touchMove(0, x, y); };
+    events.touchEnd = [&](float x, float y) { java.touchEnd(0, x, y); };
+    events.backKey = [&] { java.backKey(); };
+    events.focusLost = [&] {
+        if (!background) java.pause();
+        background = true;
+    };
+    events.focusGained = [&] {
+        if (background) java.resume();
+        background = false;
+    };
+    events.closed = [&] { quit = true; };
+
+    size_t nextEvent = 0;
+    auto nextFrameAt = std::chrono::steady_clock::now();
+    for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        if (window) window->pollEvents(events);
+        for (; nextEvent < script.size() && script[nextEvent].frame <= frame; ++nextEvent) {
+            const host::ScriptEvent& e = script[nextEvent];
+            using Kind = host::ScriptEvent::Kind;
+            switch (e.kind) {
+            case Kind::Down: java.touchBegin(e.id, e.x, e.y); break;
+            case Kind::Move: java.touchMove(e.id, e.x, e.y); break;
+            case Kind::Up: java.touchEnd(e.id, e.x, e.y); break;
+            case Kind::Cancel: java.touchCancel(e.id, e.x, e.y); break;
+            case Kind::Back: java.backKey(); break;
+            case Kind::Pause: events.focusLost(); break;
+            case Kind::Resume: events.focusGained(); break;
+            case Kind::Quit: quit = true; break;
+            }
+        }
+        if (quit) break;
+        if (!java.drawFrame()) return fail("a frame failed: " + java.lastError());
+        for (const host::Screenshot& shot : options.screenshots) {
+            if (shot.frame != frame) continue;
+            if (!writeScreenshot(shot.file, gl->width(), gl->height(), error)) return fail(error);
+            std::fprintf(g_terminal, "quillmarch: frame %ld written to %s\n", frame, shot.file.c_str());
+        }
+        if (window) gl->swapBuffers();
+        // The exit question's yes-answer asks the activity to finish.
+        if (java.quitRequested()) break;
+        if (!options.fixedDt) {
+            nextFrameAt += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(kFrameSeconds));
+            std::this_thread::sleep_until(nextFrameAt);
+        }
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return 0;
+}

@@ -1,0 +1,159 @@
+// The library's native entries: library load, and the engine's Java renderer and helper (surface
+// created, one call per frame, touches, background and foreground, asset and data paths).
+#include <jni.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "GameApplication.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/Log.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/JniHelper.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/GLRenderer.h"
+
+namespace {
+
+std::unique_ptr<GameApplication> g_application; // made by the first surface, lives for the process
+std::unique_ptr<engine::GLContext> g_context;    // the platform's current context, adopted
+float g_fixedFrameTime = 0.0f;                   // > 0: every frame advances this much (desktop host)
+
+bool isPoint(float x, float y) {
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+// One touch event from Java's single-touch form.
+void touchOne(void (engine::Director::*handler)(int, const int[], const float[], const float[]), jint id, jfloat x,
+              jfloat y, const char* what) {
+    if (id < 0 || !isPoint(x, y)) {
+        engine::log("%s: touch %d at (%f, %f) ignored", what, static_cast<int>(id), static_cast<double>(x),
+                    static_cast<double>(y));
+        return;
+    }
+    const int ids[] = {static_cast<int>(id)};
+    const float xs[] = {x};
+    const float ys[] = {y};
+    (engine::Director::getInstance()->*handler)(1, ids, xs, ys);
+}
+
+// A touch event from Java's arrays: touches with a bad id or point are left out, arrays of unequal
+// length are read as far as all three go.
+void touchMany(void (engine::Director::*handler)(int, const int[], const float[], const float[]), JNIEnv* env,
+               jintArray idArray, jfloatArray xArray, jfloatArray yArray, const char* what) {
+    if (!idArray || !xArray || !yArray) {
+        engine::log("%s: missing touch arrays", what);
+        return;
+    }
+    jsize count = std::min({env->GetArrayLength(idArray), env->GetArrayLength(xArray), env->GetArrayLength(yArray)});
+    count = std::min<jsize>(count, static_cast<jsize>(engine::TouchDispatcher::kMaxTouches));
+    if (count <= 0) return;
+    std::vector<jint> ids(static_cast<size_t>(count));
+    std::vector<jfloat> xs(ids.size()), ys(ids.size());
+    env->GetIntArrayRegion(idArray, 0, count, ids.data());
+    env->GetFloatArrayRegion(xArray, 0, count, xs.data());
+    env->GetFloatArrayRegion(yArray, 0, count, ys.data());
+    if (engine::JniHelper::clearException(env, what)) return;
+    std::vector<int> keptIds;
+    std::vector<float> keptXs, keptYs;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] < 0 || !isPoint(xs[i], ys[i])) {
+            engine::log("%s: touch %d ignored", what, static_cast<int>(ids[i]));
+            continue;
+        }
+        keptIds.push_back(ids[i]);
+        keptXs.push_back(xs[i]);
+        keptYs.push_back(ys[i]);
+    }
+    if (keptIds.empty()) return;
+    (engine::Director::getInstance()->*handler)(static_cast<int>(keptIds.size()), keptIds.data(), keptXs.data(),
+                                                keptYs.data());
+}
+
+} // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    engine::JniHelper::setJavaVM(vm);
+    return JNI_VERSION_1_4;
+}
+
+JNIEXPORT void JNICALL Java_qm_engine_EngineHelper_nativeSetPaths(JNIEnv* env, jclass, jstring assets, jstring data) {
+    const std::string assetsFolder = engine::JniHelper::jstring2string(env, assets);
+    const std::string dataFolder = engine::JniHelper::jstring2string(env, data);
+    if (!assetsFolder.empty()) engine::FileUtils::getInstance().setSearchRoots({assetsFolder});
+    if (!dataFolder.empty()) engine::FileUtils::getInstance().setWritablePath(dataFolder);
+    engine::log("nativeSetPaths: assets %s, data %s", assetsFolder.c_str(), dataFolder.c_str());
+}
+
+JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeSetFixedFrameTime(JNIEnv*, jclass, jfloat seconds) {
+    g_fixedFrameTime = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
+}
+
+JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeInit(JNIEnv*, jclass, jint width, jint height) {
+    if (width <= 0 || height <= 0) {
+        engine::log("nativeInit: surface %dx%d ignored", static_cast<int>(width), static_cast<int>(height));
+        return;
+    }
+    // The platform made its context current before calling: the engine draws with it.
+    g_context = engine::GLContext::adoptCurrent();
+    engine::GLRenderer::getInstance().setViewSize(width, height);
+    engine::Director* director = engine::Director::getInstance();
+    if (!g_application) {
+        director->setFrameSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
+#if !defined(__ANDROID__)
+        // The desktop has no sound device of the game's: every call is written to the log instead.
+        engine::AudioEngine::getInstance().setBackend(std::make_unique<engine::RecordingAudioBackend>(true));
+#endif
+        g_application = std::make_unique<GameApplication>();
+        g_application->run();
+    } else {
+        // The surface came back after the context was lost: programs and textures are rebuilt.
+        engine::GLRenderer::getInstance().contextRecreated();
+        engine::NotificationCenter::getInstance()->postNotification("event_come_to_foreground");
+    }
+}
+
+JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeRender(JNIEnv*, jclass) {
+    if (!g_application) return;
+    engine::Director* director = engine::Director::getInstance();
+    if (g_fixedFrameTime > 0.0f) {
+        if (director->isAnimating()) director->stepFrame(g_fixedFrameTime);
+    } else {
+        director->mainLoop();
+    }
+}
+
+JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeTouchesBegin(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    touchOne(&engine::Director::handleTouchesBegin, id, x, y, "nativeTouchesBegin");
+}
+
+JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeTouchesEnd(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    touchOne(&engine::Director::handleTouchesEnd, id, x, y, "nativeTouchesEnd");
+}
+
+JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeTouchesMove(JNIEnv* env, jclass, jintArray ids,
+                                                                       jfloatArray xs, jfloatArray ys) {
+    touchMany(&engine::Director::handleTouchesMove, env, ids, xs, ys, "nativeTouchesMove");
+}
+
+JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeTouchesCancel(JNIEnv* env, jclass, jintArray ids,
+                                                                         jfloatArray xs, jfloatArray ys) {
+    touchMany(&engine::Director::handleTouchesCancel, env, ids, xs, ys, "nativeTouchesCancel");
+}
+
+JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeOnPause(JNIEnv*, jclass) {
+    if (g_application) g_application->enterBackground();
+}
+
+JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeOnResume(JNIEnv*, jclass) {
+    if (g_application) g_application->enterForeground();
+}
+
+} // extern "C"

@@ -1,0 +1,131 @@
+// Scripted runs of the real host program: headless frames with a screenshot, a script that quits,
+// and the clear failures when something it needs is missing.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HostRun {
+    int exitCode = -1;
+    std::string output; // standard output and error together
+};
+
+class HostRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("host-run-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the host with `environment` (words for env(1): -u NAME, NAME=value) and the arguments.
+    HostRun run(const std::string& arguments, const std::string& environment = "") {
+        const fs::path out = dir / "output.txt";
+        // The host loads the sanitized game library with dlopen; LeakSanitizer's tracking of
+        // dynamically loaded thread-local storage breaks on that, so it is not intercepted here.
+        const std::string command = "env " + environment +
+                                    " ASAN_OPTIONS=handle_segv=0:intercept_tls_get_addr=0:detect_leaks=1"
+                                    " LSAN_OPTIONS=suppressions=" QM_LSAN_SUPPRESSIONS ":print_suppressions=0"
+                                    " '" QM_HOST_PROGRAM "' " + arguments + " > '" + out.string() + "' 2>&1";
+        HostRun result;
+        const int status = std::system(command.c_str());
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(out);
+        result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return result;
+    }
+
+    static bool pngSize(const fs::path& file, png_uint_32& width, png_uint_32& height) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
+        width = image.width;
+        height = image.height;
+        png_image_free(&image);
+        return true;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(HostRunTest, HeadlessFixedStepRunWritesTheScreenshotAndExitsZero) {
+    const fs::path shot = dir / "shot.png";
+    const fs::path log = dir / "run.log";
+    const fs::path data = dir / "data" / "nested";
+    const HostRun result = run("--headless --frames 120 --fixed-dt --data '" + data.string() + "' --screenshot 119:'" +
+                           shot.string() + "' --log '" + log.string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    png_uint_32 width = 0, height = 0;
+    ASSERT_TRUE(pngSize(shot, width, height));
+    EXPECT_EQ(width, 1136u);
+    EXPECT_EQ(height, 640u);
+    EXPECT_TRUE(fs::is_directory(data));
+    EXPECT_NE(result.output.find("frame 119 written"), std::string::npos) << result.output;
+    // The game's own log went to the file, not to the terminal.
+    std::ifstream in(log);
+    const std::string logText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logText.find("nativeSetPaths: assets"), std::string::npos) << logText;
+    EXPECT_EQ(result.output.find("nativeSetPaths"), std::string::npos);
+}
+
+TEST_F(HostRunTest, ScriptedQuitEndsTheRunEarly) {
+    std::ofstream(dir / "script.txt") << "# press, drag, background and back, then stop\n"
+                                         "2 tap 568 320\n"
+                                         "4 drag 100 100 400 300 3\n"
+                                         "10 pause\n"
+                                         "12 resume\n"
+                                         "14 back\n"
+                                         "20 quit\n";
+    const HostRun result = run("--headless --fixed-dt --frames 1000 --data '" + (dir / "data").string() + "' --script '" +
+                           (dir / "script.txt").string() + "' --screenshot 19:'" + (dir / "a.png").string() +
+                           "' --screenshot 30:'" + (dir / "b.png").string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(fs::exists(dir / "a.png"));
+    EXPECT_FALSE(fs::exists(dir / "b.png"));
+}
+
+TEST_F(HostRunTest, WithoutADisplayItRunsHeadlessAndSaysSo) {
+    const HostRun result = run("--frames 3 --fixed-dt --data '" + (dir / "data").string() + "'", "-u DISPLAY");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("no display, running headless"), std::string::npos) << result.output;
+}
+
+TEST_F(HostRunTest, WhatItCannotStartWithoutIsNamed) {
+    std::ofstream(dir / "bad-script.txt") << "5 fly 1 2\n";
+    const std::string data = " --data '" + (dir / "data").string() + "'";
+    struct Case {
+        std::string arguments;
+        std::string environment;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--assets '" + (dir / "nothing").string() + "'" + data, "", 1, "no asset folder at"},
+        {"--frames 1 --headless" + data, "QM_JVM_LIBRARY=/no/libjvm.so", 1, "no Java VM found"},
+        {"--frames 1 --headless" + data, "QM_GAME_LIBRARY=/no/libquillmarch.so", 1, "the game library did not load"},
+        {"--frobnicate", "", 2, "unknown option --frobnicate"},
+        {"--script '" + (dir / "missing.txt").string() + "'" + data, "", 2, "cannot read the script"},
+        {"--script '" + (dir / "bad-script.txt").string() + "'" + data, "", 2, "line 1: unknown command fly"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const HostRun result = run(c.arguments, c.environment);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+    }
+}
+
+} // namespace
