@@ -3,11 +3,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "DefaultData.h"
 #include "GameInfoMgr.h"
 #include "IngameLogicMgr.h"
+#include "SoundManager.h"
+#include "UserInfoMgr.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/scene/AtlasLabel.h"
 
 namespace {
 
@@ -50,6 +58,7 @@ bool Testis::initTestis(TESTIS_TYPE camp, const TESTIS_INFO& info) {
         m_pView->setGaugeShape(m_eTestisShape);
     }
 
+    createLabel();
     deriveAttackKind();
     m_bFirstAI = true;
     return true;
@@ -93,6 +102,7 @@ void Testis::addTestisCnt(float delta, Testis* source) {
 
     if (m_eTestisType == TESTIS_TYPE_NEUTRAL) {
         addNeutralPressure(delta, source);
+        showCount();
         return;
     }
 
@@ -109,6 +119,11 @@ void Testis::addTestisCnt(float delta, Testis* source) {
     } else if (m_eTestisType != TESTIS_TYPE_USER && m_fTestisCnt < 5.0f) {
         IngameLogicMgr::getInstance()->lastDisconnectWithAttacker(this);
     }
+    showCount();
+}
+
+void Testis::showCount() {
+    if (m_pCntLabel && m_fTestisCnt >= 0.0f) m_pCntLabel->setString(std::to_string(static_cast<int>(m_fTestisCnt)));
 }
 
 void Testis::addNeutralPressure(float delta, Testis* source) {
@@ -228,6 +243,7 @@ void Testis::setCamp(TESTIS_TYPE camp) {
 
     updateType();
     setLevel();
+    createLabel();
     deriveAttackKind();
     if (m_pView) m_pView->changeTestisType();
 }
@@ -335,4 +351,51 @@ engine::Rect Testis::getBox() {
 float Testis::getTestisHue(int camp) {
     static const float kHue[kCampCount] = {0.0f, 0.0f, -180.0f, 80.0f, -120.0f};
     return isCampIndex(camp) ? kHue[camp] : 0.0f;
+}
+
+const char* Testis::getLabelFontFile(int camp) {
+    switch (camp) {
+    case TESTIS_TYPE_USER: return "Source/1_Core_Font.png";
+    case TESTIS_TYPE_NEUTRAL: return "Source/5_zero_font.png";
+    case TESTIS_TYPE_COM2: return "Source/2_Enemy_Font.png";
+    case TESTIS_TYPE_COM3: return "Source/3_Enemy_VFont.png";
+    case TESTIS_TYPE_COM4: return "Source/4_Enemy_WFont.png";
+    default: return "";
+    }
+}
+
+void Testis::createLabel() {
+    if (m_pCntLabel) {
+        m_pCntLabel->removeFromParentAndCleanup(true);
+        m_pCntLabel = nullptr;
+    }
+    const char* font = getLabelFontFile(m_eTestisType);
+    if (!*font) return;
+    m_pCntLabel = engine::AtlasLabel::create(std::to_string(static_cast<int>(m_fTestisCnt)), font, 12, 16, '0');
+    m_pCntLabel->setAnchorPoint(engine::Point(0.5f, 0.5f));
+    m_pCntLabel->setPosition(engine::Point(0.0f, 0.0f));
+    addChild(m_pCntLabel, 11);
+}
+
+void Testis::pipeAttacked(const engine::Point& from, float angle) {
+    SoundManager::getInstance()->playEffect("Sound/crash_testis.mp3", 0.6f, false);
+    if (UserInfoMgr::getInstance()->getVibOp()) engine::AudioEngine::getInstance().vibrate(0.5f);
+    knockBack(from, 15.0f, false);
+    if (m_pView) {
+        static const int kImpactAni[6] = {0, 1, 1, 2, 3, 4};
+        const int shape = std::clamp(static_cast<int>(m_eTestisShape), 1, 6);
+        m_pView->showImpact(kImpactAni[shape - 1], angle, 2.0f * m_pView->getBodyScale());
+        if (m_eTestisType != TESTIS_TYPE_NEUTRAL) m_pView->setBodyAni(2);
+    }
+}
+
+void Testis::knockBack(const engine::Point& from, float distance, bool fromOrigin) {
+    stopAllActions();
+    if (fromOrigin) setPosition(m_ptOrigin);
+    // A unit of the base itself comes from where the base stands: no direction, no knock.
+    const engine::Point away = (m_ptOrigin - from).normalized() * distance;
+    engine::FiniteTimeAction* out = fromOrigin ? static_cast<engine::FiniteTimeAction*>(
+                                                     engine::MoveTo::create(0.2f, m_ptOrigin + away))
+                                               : engine::MoveBy::create(0.2f, away);
+    runAction(engine::Sequence::create(out, engine::MoveTo::create(0.8f, m_ptOrigin)));
 }

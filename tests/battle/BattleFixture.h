@@ -15,6 +15,7 @@
 #include "IngameLogicMgr.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/platform/SystemSeam.h"
 #include "engine/scene/Scene.h"
@@ -99,6 +100,8 @@ public:
 class BattleTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_savedRoots = engine::FileUtils::getInstance().getSearchRoots();
+        engine::FileUtils::getInstance().setSearchRoots({QM_SAMPLE_ASSETS_DIR});
         setBalancingTables();
         engine::Director* director = engine::Director::getInstance();
         director->setDesignResolutionSize(1136.0f, 640.0f, engine::ResolutionPolicy::ExactFit);
@@ -124,6 +127,7 @@ protected:
         IngameLogicMgr::getInstance()->clear();
         IngameLogicMgr::getInstance()->setWinHook(nullptr, nullptr);
         engine::AutoreleasePool::current().drain();
+        engine::FileUtils::getInstance().setSearchRoots(m_savedRoots);
     }
 
     // A base of `camp` on the field (z 2), registered.
@@ -142,6 +146,9 @@ protected:
     engine::sys::ScopedRandomSource random{engine::sys::SeededRandom(20240607)};
     engine::Scene* scene = nullptr;  // the running scene
     ModelField* field = nullptr;     // the battle field of the test
+
+private:
+    std::vector<std::string> m_savedRoots; // file search roots before the test
 };
 
 } // namespace battletest
