@@ -1,7 +1,10 @@
 // The battle registry. So far it holds the player's group-send level, which the Option table stores.
 #pragma once
 
-class IngameLogicMgr {
+#include "engine/scene/Node.h"
+
+// An engine node that is never added to a scene; one object for the whole process.
+class IngameLogicMgr : public engine::Node {
 public:
     static IngameLogicMgr* getInstance();
 
@@ -18,7 +21,7 @@ public:
 
 protected:
     IngameLogicMgr() = default;
-    ~IngameLogicMgr() = default;
+    ~IngameLogicMgr() override = default;
 
     int m_nGrpPerIdx = 1; // group-send level (Option.GrpPerIdx)
 };

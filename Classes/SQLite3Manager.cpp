@@ -165,13 +165,25 @@ bool SQLite3Manager::initSQLite3Manager() {
             return false;
         }
     }
+    // One transaction for the seven tables: a fresh install syncs the file once rather than seven
+    // times, and an existing database is not written at all.
+    const bool inTransaction = sqlite3_exec(m_pDatabase, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool created = true;
     for (const auto& table : kCreateTables) {
         if (!CreateTable(table.sql, table.errorText)) {
-            sqlite3_close(m_pDatabase);
-            m_pDatabase = nullptr;
-            m_bOpenFailed = true;
-            return false;
+            created = false;
+            break;
         }
+    }
+    if (inTransaction && (!created || sqlite3_exec(m_pDatabase, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK)) {
+        sqlite3_exec(m_pDatabase, "ROLLBACK;", nullptr, nullptr, nullptr);
+        created = false;
+    }
+    if (!created) {
+        sqlite3_close(m_pDatabase);
+        m_pDatabase = nullptr;
+        m_bOpenFailed = true;
+        return false;
     }
 
     LoadUserData();

@@ -164,6 +164,11 @@ void TouchDispatcher::dispatch(Phase phase, const TouchSet& touches) {
     dispatchStandard(phase, remaining);
 }
 
+void TouchDispatcher::forgetAllTouches() {
+    for (auto& handler : m_targeted) handler->claimed.clear();
+    m_activeTouches.clear();
+}
+
 void TouchDispatcher::forgetTouch(Touch* touch) {
     for (auto& handler : m_targeted) handler->unclaim(touch);
 }

@@ -206,6 +206,7 @@ void Director::purgeDirector() {
     m_scheduler->unscheduleAll();
     m_actionManager->removeAllActions();
     m_touchDispatcher->removeAllDelegates();
+    m_touchDispatcher->forgetAllTouches();
     m_touchDispatcher->setSuspended(false);
     m_taskQueue.clear();
     stopAnimation();

@@ -61,6 +61,8 @@ public:
     void handleTouchesCancel(int count, const int ids[], const float xs[], const float ys[]);
     // Touches currently down.
     std::size_t activeTouchCount() const { return m_activeTouches.size(); }
+    // Forgets every touch that is down (and every claim) without telling anyone: the director's end.
+    void forgetAllTouches();
 
     // Delivers an event of already built touches (what the handle* calls end in).
     enum class Phase { Began, Moved, Ended, Cancelled };
