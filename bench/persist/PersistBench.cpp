@@ -33,6 +33,22 @@ private:
 
 void quiet() { engine::setLogSink([](std::string_view) {}); }
 
+// A database that went through one start-up in a folder of its own, closed again at the end.
+class OpenDatabase {
+public:
+    OpenDatabase() {
+        quiet();
+        engine::FileUtils::getInstance().setWritablePath(m_folder.path());
+        db()->closeDatabase();
+        db()->initSQLite3Manager();
+    }
+    ~OpenDatabase() { db()->closeDatabase(); }
+    SQLite3Manager* db() const { return SQLite3Manager::getInstance(); }
+
+private:
+    Folder m_folder; // the writable folder
+};
+
 // The start-up step on an empty folder: seven tables, 264 first-run rows in one transaction, every load.
 void BM_FirstRun(benchmark::State& state) {
     quiet();
@@ -78,47 +94,30 @@ BENCHMARK(BM_FirstRunRowByRow)->Unit(benchmark::kMillisecond);
 
 // The start-up step on an existing database: open, the CREATE statements, the first-run test, loads.
 void BM_LaterStart(benchmark::State& state) {
-    quiet();
-    Folder folder;
-    engine::FileUtils::getInstance().setWritablePath(folder.path());
-    SQLite3Manager* db = SQLite3Manager::getInstance();
-    db->closeDatabase();
-    db->initSQLite3Manager();
+    OpenDatabase open;
     for (auto _ : state) {
-        db->closeDatabase();
-        benchmark::DoNotOptimize(db->initSQLite3Manager());
+        open.db()->closeDatabase();
+        benchmark::DoNotOptimize(open.db()->initSQLite3Manager());
     }
-    db->closeDatabase();
 }
 BENCHMARK(BM_LaterStart)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadStageData(benchmark::State& state) {
-    quiet();
-    Folder folder;
-    engine::FileUtils::getInstance().setWritablePath(folder.path());
-    SQLite3Manager* db = SQLite3Manager::getInstance();
-    db->closeDatabase();
-    db->initSQLite3Manager();
+    OpenDatabase open;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(db->LoadStageData());
+        benchmark::DoNotOptimize(open.db()->LoadStageData());
     }
-    db->closeDatabase();
 }
 BENCHMARK(BM_LoadStageData)->Unit(benchmark::kMicrosecond);
 
 // One saved stage result (a synced write of one row).
 void BM_UpdateStageData(benchmark::State& state) {
-    quiet();
-    Folder folder;
-    engine::FileUtils::getInstance().setWritablePath(folder.path());
-    SQLite3Manager* db = SQLite3Manager::getInstance();
-    db->closeDatabase();
-    db->initSQLite3Manager();
+    OpenDatabase open;
     int time = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(db->UpdateStageData(STAGE_INFO{17, ++time, 3, time, 3}));
+        ++time;
+        benchmark::DoNotOptimize(open.db()->UpdateStageData(STAGE_INFO{17, time, 3, time, 3}));
     }
-    db->closeDatabase();
 }
 BENCHMARK(BM_UpdateStageData)->Unit(benchmark::kMicrosecond);
 
