@@ -159,6 +159,31 @@ struct Color4F {
     constexpr Color4F(float pr, float pg, float pb, float pa) : r(pr), g(pg), b(pb), a(pa) {}
 };
 
+// Where the lines through a-b and c-d cross: writes s (the crossing is a + (b - a) s) and t (the same
+// point is c + (d - c) t) and returns true; false, with nothing written, when the lines are parallel
+// or a segment has no length. Both segments contain the crossing when s and t lie in [0, 1].
+inline bool lineIntersect(Point a, Point b, Point c, Point d, float* s, float* t) {
+    const Point ab = b - a;
+    const Point cd = d - c;
+    const float denominator = cd.y * ab.x - cd.x * ab.y;
+    if (denominator == 0.0f || !std::isfinite(denominator)) return false;
+    const Point ca = a - c;
+    const float sValue = (cd.x * ca.y - cd.y * ca.x) / denominator;
+    const float tValue = (ab.x * ca.y - ab.y * ca.x) / denominator;
+    if (!std::isfinite(sValue) || !std::isfinite(tValue)) return false;
+    if (s) *s = sValue;
+    if (t) *t = tValue;
+    return true;
+}
+
+// The point p turned about `pivot` by `radians`, counter-clockwise (the mathematical sense).
+inline Point rotateAround(Point p, Point pivot, float radians) {
+    const float c = std::cos(radians);
+    const float sn = std::sin(radians);
+    const Point v = p - pivot;
+    return Point(pivot.x + v.x * c - v.y * sn, pivot.y + v.x * sn + v.y * c);
+}
+
 constexpr float degreesToRadians(float degrees) { return degrees * 0.017453292519943295f; }
 constexpr float radiansToDegrees(float radians) { return radians * 57.29577951308232f; }
 

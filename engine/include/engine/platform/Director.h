@@ -98,6 +98,8 @@ public:
     Point getVisibleOrigin() const { return m_visibleOrigin; }
     // Lets tests place the visible origin as a wider screen would.
     void setVisibleOrigin(const Point& origin) { m_visibleOrigin = origin; }
+    // Texture pixels per point of art: 1, the art is made for the design resolution.
+    float getContentScaleFactor() const { return 1.0f; }
     // Pixels per design point on each axis.
     float getViewScaleX() const;
     float getViewScaleY() const;
