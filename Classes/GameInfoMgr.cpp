@@ -3,6 +3,8 @@
 
 #include "DefaultData.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/Scheduler.h"
 #include "engine/platform/SystemSeam.h"
 
 #include <cmath>
@@ -38,6 +40,18 @@ void GameInfoMgr::setStageInfo(int stage) {
     }
     // A replay after an evolution must send the new unit type.
     for (TESTIS_INFO& info : data->vecUserTestis) info.nTadpoleType = m_eTadpoleType;
+}
+
+void GameInfoMgr::setIngameSpd(bool on, int index) {
+    static const float kSpeed[3] = {1.5f, 2.25f, 3.0f};
+    if (index != 3) m_nSpdIdx = index;
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    if (!on) {
+        scheduler->setTimeScale(1.0f);
+        return;
+    }
+    if (m_nSpdIdx >= 0 && m_nSpdIdx <= 2) m_fIngameSpd = kSpeed[m_nSpdIdx];
+    scheduler->setTimeScale(m_fIngameSpd);
 }
 
 TESTIS_SHAPE GameInfoMgr::getTestisShape(int count) {

@@ -74,6 +74,11 @@ public:
     virtual const std::string& getVersion() const { return m_strVersion; }
     virtual void setVersion(const std::string& value) { m_strVersion = value; }
 
+    // Battle speed: an index other than 3 becomes SpdIdx (3 keeps the stored one). On: SpdIdx 0, 1, 2
+    // give IngameSpd 1.5, 2.25, 3.0 (another stored index keeps it), and the engine's global time
+    // scale becomes IngameSpd. Off: the time scale goes back to 1.0; both values stay.
+    void setIngameSpd(bool on, int index);
+
     // Stage selection: startStage only clears SpendBroccoli. setStageInfo has the stage's object
     // lists read when it is not the loaded stage; for the loaded one it only gives the player bases
     // the current unit type (the computer camps keep the modes drawn when the stage was read).

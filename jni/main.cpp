@@ -114,9 +114,9 @@ JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeInit(JNIEnv*, jclass,
         g_application = std::make_unique<GameApplication>();
         g_application->run();
     } else {
-        // The surface came back after the context was lost: programs and textures are rebuilt.
+        // The surface came back after the context was lost: programs and textures are rebuilt, and
+        // the renderer posts "event_come_to_foreground" for the game's own programs.
         engine::GLRenderer::getInstance().contextRecreated();
-        engine::NotificationCenter::getInstance()->postNotification("event_come_to_foreground");
     }
 }
 

@@ -26,9 +26,9 @@ struct QuietLog {
     engine::LogSink previous;
 };
 
-void bareParse() {
+void bareParse(int options = XML_PARSE_NONET) {
     const std::string& bytes = sampleBytes();
-    xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
+    xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
     benchmark::DoNotOptimize(doc);
     xmlFreeDoc(doc);
 }
@@ -66,6 +66,15 @@ void BM_LibxmlBareParse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sampleBytes().size()));
 }
 BENCHMARK(BM_LibxmlBareParse)->Unit(benchmark::kMillisecond);
+
+// The bare parse with the options the reader uses (blank text dropped, short texts compact): what the
+// reader's own work adds on top of libxml2 is the difference to BM_LoadAndCacheEverySheet.
+void BM_LibxmlBareParseReaderOptions(benchmark::State& state) {
+    xmlInitParser();
+    for (auto _ : state) bareParse(XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sampleBytes().size()));
+}
+BENCHMARK(BM_LibxmlBareParseReaderOptions)->Unit(benchmark::kMillisecond);
 
 void BM_LoadAndCacheEverySheet(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(loadAndCacheEverySheet());

@@ -381,6 +381,16 @@ TEST_F(ActionTest, CallBacksMayStopActionsOrRemoveTheirNodeSafely) {
     target->release(); // only the action holds it
     frames(1 + 2, 0.1f);
     EXPECT_EQ(targetDeaths, 1); // released with the finished action
+
+    // A member of the target's base class: the node leaves through Node's own removeFromParent.
+    int leaverDeaths = 0;
+    auto* leaver = new Mortal(&leaverDeaths);
+    leaver->init();
+    m_scene->addChild(leaver);
+    leaver->release();
+    leaver->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create(leaver, &Node::removeFromParent)));
+    frames(1 + 1, 0.1f);
+    EXPECT_EQ(leaverDeaths, 1);
 }
 
 TEST_F(ActionTest, RepeatForeverWithACallBackThatRemovesItsNode) {

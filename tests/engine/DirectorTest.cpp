@@ -5,6 +5,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Renderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -257,4 +258,29 @@ TEST_F(EngineTest, OddFrameTimesAreTakenAsZero) {
     director()->stepFrame(std::numeric_limits<float>::quiet_NaN());
     director()->stepFrame(std::numeric_limits<float>::infinity());
     EXPECT_EQ(node->seen, (std::vector<float>{0.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(EngineTest, ApplicationLaunchesAndForwardsBackgroundAndForeground) {
+    struct App : engine::Application {
+        bool applicationDidFinishLaunching() override {
+            calls.push_back("launch");
+            return launches;
+        }
+        void applicationDidEnterBackground() override { calls.push_back("background"); }
+        void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+        bool launches = true;
+        std::vector<std::string> calls;
+    };
+    {
+        App app;
+        EXPECT_EQ(engine::Application::getInstance(), &app);
+        EXPECT_EQ(app.run(), 0);
+        app.enterBackground();
+        app.enterForeground();
+        EXPECT_EQ(app.calls, (std::vector<std::string>{"launch", "background", "foreground"}));
+    }
+    EXPECT_EQ(engine::Application::getInstance(), nullptr);
+    App failing;
+    failing.launches = false;
+    EXPECT_EQ(failing.run(), 1);
 }

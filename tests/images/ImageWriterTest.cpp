@@ -95,6 +95,30 @@ TEST(ImageShapes, LabelIsDrawnAndFitsEvenALongNameInASmallPicture) {
     EXPECT_NE(error.find("did not load"), std::string::npos);
 }
 
+TEST(ImageShapes, DigitSheetShowsTenDifferentGlyphsInTheColourOnTransparency) {
+    const ImageSpec spec{"Source/1_Core_Font.png", 120, 16, Shape::Digits, {60, 200, 255, 255}};
+    std::string error;
+    const Image sheet = imagewriter::renderPlaceholder(spec, imagewriter::baseName(spec.path), QM_LABEL_FONT, &error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(sheet.width, 120);
+    std::vector<std::vector<std::uint8_t>> cells;
+    for (int cell = 0; cell < 10; ++cell) {
+        std::vector<std::uint8_t> alpha;
+        int coloured = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 12; ++x) {
+                const std::uint8_t* p = at(sheet, cell * 12 + x, y);
+                alpha.push_back(p[3]);
+                if (p[3] > 200 && p[2] > 200 && p[0] < 120) ++coloured;
+            }
+        }
+        EXPECT_GT(coloured, 3) << "digit " << cell << " is drawn in the colour";
+        EXPECT_EQ(at(sheet, cell * 12, 0)[3], 0) << "cell corners stay transparent";
+        for (const auto& other : cells) EXPECT_NE(other, alpha) << "digit " << cell << " differs from the others";
+        cells.push_back(alpha);
+    }
+}
+
 TEST(ImageNames, BaseNameDropsFolderAndExtension) {
     const std::pair<const char*, const char*> cases[] = {
         {"Source/Button_OptionOk-eng.png", "Button_OptionOk-eng"},

@@ -98,3 +98,39 @@ void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 }
 
 } // namespace rtest
+
+#include "engine/render/Texture2D.h"
+
+namespace rtest {
+
+engine::Texture2D* quadrantTexture() {
+    std::vector<std::uint8_t> pixels(16 * 16 * 4);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            std::uint8_t* p = &pixels[(static_cast<size_t>(y) * 16 + x) * 4];
+            bool right = x >= 8, bottom = y >= 8;
+            std::uint32_t c = !bottom ? (right ? kGreen : kRed) : (right ? kWhite : kBlue);
+            p[0] = c >> 24;
+            p[1] = (c >> 16) & 0xff;
+            p[2] = (c >> 8) & 0xff;
+            p[3] = c & 0xff;
+        }
+    auto* texture = new engine::Texture2D();
+    texture->initWithRGBA(pixels.data(), 16, 16, false);
+    // Nearest sampling keeps quadrant edges exact under scale and rotation.
+    texture->setAliasTexParameters();
+    texture->autorelease();
+    return texture;
+}
+
+engine::Image* renderNode(engine::Node* root) {
+    auto& renderer = engine::GLRenderer::getInstance();
+    renderer.beginFrame();
+    root->visit(renderer, engine::AffineTransform::identity());
+    renderer.endFrame();
+    return renderer.captureScreen();
+}
+
+std::uint32_t at(const engine::Image* image, int x, int y) { return image->pixelAt(x, image->getHeight() - 1 - y); }
+
+} // namespace rtest

@@ -60,3 +60,18 @@ inline engine::Quad makeQuad(float x, float y, float w, float h, engine::Color4B
     return q;
 }
 } // namespace rtest
+
+#include "engine/scene/Node.h"
+
+namespace rtest {
+
+// The 16x16 quadrant picture: top-left red, top-right green, bottom-left blue, bottom-right white.
+engine::Texture2D* quadrantTexture();
+// Draws a node tree with the GL renderer (no director) and reads the surface back.
+engine::Image* renderNode(engine::Node* root);
+// The pixel under a design point (y up, one point a pixel on the 64x64 surface).
+std::uint32_t at(const engine::Image* image, int x, int y);
+constexpr std::uint32_t kRed = 0xff0000ff, kGreen = 0x00ff00ff, kBlue = 0x0000ffff, kWhite = 0xffffffff,
+                        kBlack = 0x000000ff;
+
+} // namespace rtest

@@ -56,6 +56,8 @@ float shapeDistance(Shape shape, float x, float y, float halfW, float halfH, flo
         const float outer = std::max(std::fabs(x) - halfW, std::fabs(y) - halfH);
         return std::max(outer, -(outer + thickness));
     }
+    case Shape::Digits:
+        return 1.0f; // drawn cell by cell as text
     }
     return 1.0f;
 }
@@ -75,8 +77,9 @@ void blend(std::uint8_t* dst, Rgba src, float coverage) {
 }
 
 // The label as a coverage mask of the picture's size, centred; empty on failure.
+// `heightShare` is the largest text size as a share of the height.
 std::vector<float> textMask(const std::string& label, const std::string& fontPath, int width, int height,
-                            int& pixelSize, std::string* error) {
+                            int& pixelSize, std::string* error, float heightShare = 0.45f) {
     std::vector<float> mask;
     if (label.empty() || fontPath.empty()) return mask;
     FT_Library library = nullptr;
@@ -98,8 +101,8 @@ std::vector<float> textMask(const std::string& label, const std::string& fontPat
         }
         return advance;
     };
-    // As large as fits: at most half the height, at most nine tenths of the width.
-    pixelSize = std::max(6, static_cast<int>(height * 0.45f));
+    // As large as fits: at most the height share, at most nine tenths of the width.
+    pixelSize = std::max(6, static_cast<int>(height * heightShare));
     const long wide = measure(pixelSize);
     if (wide > width * 0.9f) pixelSize = std::max(6, static_cast<int>(pixelSize * (width * 0.9f) / wide));
     const long advance = measure(pixelSize);
@@ -165,7 +168,8 @@ bool parseColour(const std::string& text, Rgba& out) {
 bool parseShape(const std::string& text, Shape& out) {
     static const std::pair<const char*, Shape> names[] = {{"rect", Shape::Rect},     {"round", Shape::Round},
                                                           {"circle", Shape::Circle}, {"ring", Shape::Ring},
-                                                          {"diamond", Shape::Diamond}, {"frame", Shape::Frame}};
+                                                          {"diamond", Shape::Diamond}, {"frame", Shape::Frame},
+                                                          {"digits", Shape::Digits}};
     for (const auto& entry : names) {
         if (text == entry.first) {
             out = entry.second;
@@ -210,8 +214,45 @@ std::string baseName(std::string_view path) {
     return std::string(name);
 }
 
+namespace {
+
+// Ten cells, each a digit in the spec's colour with a dark outline, for character-atlas labels.
+Image renderDigits(const ImageSpec& spec, const std::string& fontPath, std::string* error) {
+    Image image;
+    image.width = std::clamp(spec.width, 1, kMaxSide);
+    image.height = std::clamp(spec.height, 1, kMaxSide);
+    image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
+    const int cellW = image.width / 10;
+    if (cellW < 1) return image;
+    for (int digit = 0; digit < 10; ++digit) {
+        int pixelSize = 0;
+        const std::vector<float> mask =
+            textMask(std::string(1, static_cast<char>('0' + digit)), fontPath, cellW, image.height, pixelSize, error, 0.9f);
+        if (mask.empty()) return image;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < cellW; ++x) {
+                float outline = 0.0f;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int sx = x + dx, sy = y + dy;
+                        if (sx < 0 || sy < 0 || sx >= cellW || sy >= image.height) continue;
+                        outline = std::max(outline, mask[static_cast<size_t>(sy) * cellW + sx]);
+                    }
+                }
+                std::uint8_t* pixel = &image.rgba[(static_cast<size_t>(y) * image.width + digit * cellW + x) * 4];
+                blend(pixel, Rgba{20, 20, 20, 230}, outline);
+                blend(pixel, spec.colour, mask[static_cast<size_t>(y) * cellW + x]);
+            }
+        }
+    }
+    return image;
+}
+
+} // namespace
+
 Image renderPlaceholder(const ImageSpec& spec, const std::string& label, const std::string& fontPath,
                         std::string* error) {
+    if (spec.shape == Shape::Digits) return renderDigits(spec, fontPath, error);
     Image image;
     image.width = std::clamp(spec.width, 1, kMaxSide);
     image.height = std::clamp(spec.height, 1, kMaxSide);
@@ -365,7 +406,7 @@ std::vector<ImageSpec> parseImageList(std::string_view text, const std::string& 
         } else if (!parseSize(words[1], spec.width, spec.height)) {
             fail("size must be <W>x<H> with sides from 1 to " + std::to_string(kMaxSide) + ": " + words[1]);
         } else if (!parseShape(words[2], spec.shape)) {
-            fail("shape must be rect, round, circle, ring, diamond or frame: " + words[2]);
+            fail("shape must be rect, round, circle, ring, diamond, frame or digits: " + words[2]);
         } else if (!parseColour(words[3], spec.colour)) {
             fail("colour must be RRGGBB or RRGGBBAA in hexadecimal: " + words[3]);
         } else {

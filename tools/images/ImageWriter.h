@@ -16,6 +16,8 @@ enum class Shape {
     Ring,    // the outline of that ellipse
     Diamond, // a rhombus touching the middle of each side
     Frame,   // a rectangular outline, transparent inside
+    Digits,  // ten equal cells across the width showing 0 to 9 in the colour, on transparency
+             // (the glyph sheets of character-atlas labels); no file-name label
 };
 
 struct Rgba {

@@ -3,14 +3,19 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "GLStateCache.h"
 #include "engine/base/Log.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/platform/Director.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 
@@ -29,6 +34,23 @@ GLRenderer& GLRenderer::getInstance() {
 GLRenderer::GLRenderer() {
     m_batch.resize(kBatchCapacity);
     updateProjection();
+}
+
+void GLRenderer::attachToDirector() {
+    Director* director = Director::getInstance();
+    director->setRenderer(this);
+    m_attached = true;
+    if (m_purgeHook < 0) {
+        // Frames hold their textures, so frames go first.
+        m_purgeHook = director->addPurgeHook([] {
+            SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
+            TextureCache::getInstance().removeUnusedTextures();
+        });
+    }
+    if (GLContext* context = GLContext::current()) {
+        setViewSize(context->width(), context->height());
+        log("GLRenderer: drawing with %s", context->describe().c_str());
+    }
 }
 
 void GLRenderer::setViewSize(int width, int height) {
@@ -54,13 +76,29 @@ void GLRenderer::updateProjection() {
 }
 
 void GLRenderer::beginFrame() {
+    if (m_attached) {
+        const Size& design = Director::getInstance()->getDesignResolutionSize();
+        if (design.width > 0 && design.height > 0) m_designSize = design;
+        // A window may have been resized since the last frame.
+        if (GLContext* context = GLContext::current()) {
+            if (context->width() > 0 && context->height() > 0) {
+                m_viewWidth = context->width();
+                m_viewHeight = context->height();
+            }
+        }
+    }
     m_drawCalls = 0;
     m_quadsThisFrame = 0;
     m_batchCount = 0;
     m_targets.clear();
+    m_clips.clear();
     m_modelView = Mat4::identity();
     updateProjection();
+    m_viewport[0] = m_viewport[1] = 0;
+    m_viewport[2] = m_viewWidth;
+    m_viewport[3] = m_viewHeight;
     if (GLContext::currentId() == 0) return;
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, m_viewWidth, m_viewHeight);
     glClearColor(m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
@@ -106,6 +144,22 @@ void GLRenderer::drawSolidQuad(const Quad& quad, BlendFunc blend) {
     }
     drawQuads(&q, 1, m_whiteTexture, ShaderCache::getInstance().programForKey(ShaderCache::kPositionTextureColor),
               blend);
+}
+
+void GLRenderer::drawSolidRect(const AffineTransform& nodeToWorld, const Rect& rect, Color4B color) {
+    if (color.a == 0 || rect.size.width == 0 || rect.size.height == 0) return;
+    Color4B c(static_cast<std::uint8_t>(color.r * color.a / 255), static_cast<std::uint8_t>(color.g * color.a / 255),
+              static_cast<std::uint8_t>(color.b * color.a / 255), color.a);
+    auto corner = [&](float x, float y) {
+        Point p = nodeToWorld.apply(Point(x, y));
+        return QuadVertex{p.x, p.y, 0, c, 0.5f, 0.5f};
+    };
+    Quad q;
+    q.tl = corner(rect.getMinX(), rect.getMaxY());
+    q.bl = corner(rect.getMinX(), rect.getMinY());
+    q.tr = corner(rect.getMaxX(), rect.getMaxY());
+    q.br = corner(rect.getMaxX(), rect.getMinY());
+    drawSolidQuad(q, BlendFunc::premultiplied());
 }
 
 void GLRenderer::appendQuads(const Quad* quads, std::size_t count) {
@@ -205,6 +259,11 @@ void GLRenderer::pushRenderTarget(std::uint32_t framebuffer, int width, int heig
     }
     m_targets.push_back(saved);
     m_projection = Mat4::orthographic(0, float(width), 0, float(height), -1024, 1024);
+    m_viewport[0] = m_viewport[1] = 0;
+    m_viewport[2] = width;
+    m_viewport[3] = height;
+    // Clips of the screen mean nothing in the target.
+    if (GLContext::currentId() != 0 && !m_clips.empty()) glDisable(GL_SCISSOR_TEST);
 }
 
 void GLRenderer::popRenderTarget() {
@@ -216,10 +275,55 @@ void GLRenderer::popRenderTarget() {
     Target saved = m_targets.back();
     m_targets.pop_back();
     m_projection = saved.projection;
+    std::copy(saved.viewport, saved.viewport + 4, m_viewport);
     if (GLContext::currentId() != 0) {
         glBindFramebuffer(GL_FRAMEBUFFER, saved.framebuffer);
         glViewport(saved.viewport[0], saved.viewport[1], saved.viewport[2], saved.viewport[3]);
+        applyClip();
     }
+}
+
+void GLRenderer::pushClipRect(const Rect& worldRect) {
+    flush();
+    // World corners through the projection to pixels of the current viewport.
+    auto toPixels = [this](Point p) {
+        Point ndc = m_projection.transformPoint(p);
+        return Point(m_viewport[0] + (ndc.x + 1) * 0.5f * m_viewport[2], m_viewport[1] + (ndc.y + 1) * 0.5f * m_viewport[3]);
+    };
+    Point a = toPixels(worldRect.origin);
+    Point b = toPixels(Point(worldRect.getMaxX(), worldRect.getMaxY()));
+    int x0 = static_cast<int>(std::lround(std::fmin(a.x, b.x))), x1 = static_cast<int>(std::lround(std::fmax(a.x, b.x)));
+    int y0 = static_cast<int>(std::lround(std::fmin(a.y, b.y))), y1 = static_cast<int>(std::lround(std::fmax(a.y, b.y)));
+    if (!m_clips.empty()) {
+        const Clip& outer = m_clips.back();
+        x0 = std::max(x0, outer.x);
+        y0 = std::max(y0, outer.y);
+        x1 = std::min(x1, outer.x + outer.width);
+        y1 = std::min(y1, outer.y + outer.height);
+    }
+    m_clips.push_back(Clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    applyClip();
+}
+
+void GLRenderer::popClipRect() {
+    if (m_clips.empty()) {
+        log("GLRenderer: popClipRect without a push");
+        return;
+    }
+    flush();
+    m_clips.pop_back();
+    applyClip();
+}
+
+void GLRenderer::applyClip() {
+    if (GLContext::currentId() == 0) return;
+    if (m_clips.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const Clip& clip = m_clips.back();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(clip.x, clip.y, clip.width, clip.height);
 }
 
 Image* GLRenderer::readPixels(int x, int y, int width, int height) {
@@ -262,6 +366,8 @@ void GLRenderer::contextRecreated() {
     ShaderCache::getInstance().reloadDefaultPrograms();
     TextureCache::getInstance().reloadAllTextures();
     log("GLRenderer: context re-created, programs and textures reloaded");
+    // The game rebuilds its own programs on this.
+    NotificationCenter::getInstance()->postNotification("event_come_to_foreground");
 }
 
 } // namespace engine

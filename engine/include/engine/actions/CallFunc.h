@@ -13,9 +13,10 @@ class CallFunc : public ActionInstant {
 public:
     static CallFunc* create(Ref* target, VoidSelector selector);
     static CallFunc* create(std::function<void()> function);
-    // `CallFunc::create(this, &TitleLogoCILayer::done)`
-    template <class T>
-    static CallFunc* create(T* target, void (T::*method)()) {
+    // `CallFunc::create(this, &TitleLogoCILayer::done)`; the member may belong to a base class.
+    template <class T, class U>
+    static CallFunc* create(T* target, void (U::*method)()) {
+        static_assert(std::is_base_of_v<U, T>, "the member must belong to the target's class");
         return create(static_cast<Ref*>(target), selector(method));
     }
 

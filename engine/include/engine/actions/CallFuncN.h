@@ -13,9 +13,11 @@ class CallFuncN : public ActionInstant {
 public:
     static CallFuncN* create(Ref* target, NodeSelector selector);
     static CallFuncN* create(std::function<void(Node*)> function);
-    // `CallFuncN::create(this, &TitleLogoCILayer::done)` with `void done(Node*)`
-    template <class T>
-    static CallFuncN* create(T* target, void (T::*method)(Node*)) {
+    // `CallFuncN::create(this, &TitleLogoCILayer::done)` with `void done(Node*)`; the member may
+    // belong to a base class.
+    template <class T, class U>
+    static CallFuncN* create(T* target, void (U::*method)(Node*)) {
+        static_assert(std::is_base_of_v<U, T>, "the member must belong to the target's class");
         return create(static_cast<Ref*>(target), selector(method));
     }
 

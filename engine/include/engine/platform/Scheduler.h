@@ -12,6 +12,10 @@
 //
 // Anything scheduled while a frame is being processed starts with the next frame, so no callback
 // counts time from before it existed; anything unscheduled during a frame is skipped at once.
+//
+// Targets are not retained, except for the length of their own call (so a node may remove itself
+// from inside its update). A target must leave the scheduler before it dies: nodes do it in their
+// destructor (forgetTarget); other objects call unscheduleAllForTarget or forgetTarget themselves.
 #pragma once
 
 #include <climits>

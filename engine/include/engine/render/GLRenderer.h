@@ -7,6 +7,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/render/GLState.h"
+#include "engine/platform/Renderer.h"
 #include "engine/render/Mat4.h"
 
 namespace engine {
@@ -31,9 +32,14 @@ struct Quad {
 // Consecutive quads that share texture, program and blend go to GL as one draw call; a change of
 // any of them, a render-target switch, a node's own GL drawing (through engine::gl) or the end of
 // the frame sends the pending batch. Without a current context nothing is drawn or counted.
-class GLRenderer {
+class GLRenderer : public Renderer {
 public:
     static GLRenderer& getInstance();
+
+    // Makes this the director's renderer: each frame then takes the design size from the director
+    // and the view size from the current context, and the director's purge of cached data also
+    // drops the textures and sprite frames nothing uses. Call once a context is current.
+    void attachToDirector();
 
     // The drawing surface in pixels; the design size (points) is stretched onto it (exact fit).
     void setViewSize(int width, int height);
@@ -44,9 +50,11 @@ public:
     void setClearColor(Color4F color) { m_clearColor = color; }
 
     // Starts a frame on the default framebuffer: viewport, clear, projection; resets the counters.
-    void beginFrame();
+    void beginFrame() override;
     // Sends what is pending and closes the frame's statistics.
-    void endFrame();
+    void endFrame() override;
+    // A flat rectangle of a node (colour layers); the colour is premultiplied here.
+    void drawSolidRect(const AffineTransform& nodeToWorld, const Rect& rect, Color4B color) override;
 
     // Queues a quad already in world (design) coordinates. A null texture or a program that cannot
     // draw draws nothing.
@@ -78,6 +86,11 @@ public:
     void pushRenderTarget(std::uint32_t framebuffer, int width, int height);
     void popRenderTarget();
 
+    // Clips drawing to a rectangle in world (design) coordinates, inside any clip already in force,
+    // until the matching pop (scroll views).
+    void pushClipRect(const Rect& worldRect);
+    void popClipRect();
+
     // The pixels of the bound framebuffer inside (x, y, w, h), y counted from the bottom, as an
     // image with its top row first. Null (logged) without a context.
     Image* readPixels(int x, int y, int width, int height);
@@ -99,6 +112,10 @@ private:
         int viewport[4];           // viewport in force before the push
         Mat4 projection;           // projection in force before the push
     };
+    struct Clip {
+        int x, y, width, height;   // scissor box in target pixels
+    };
+    void applyClip();
 
     Size m_designSize{1136.0f, 640.0f}; // design resolution in points
     int m_viewWidth = 1136;              // surface pixels
@@ -107,6 +124,8 @@ private:
     Mat4 m_projection;                   // projection of the current target
     Mat4 m_modelView;                    // model-view of the node being drawn
     std::vector<Target> m_targets;       // saved states of pushed render targets
+    int m_viewport[4] = {0, 0, 1136, 640}; // viewport of the current target
+    std::vector<Clip> m_clips;           // nested clips, innermost last
 
     std::vector<Quad> m_batch;           // pending quads
     std::size_t m_batchCount = 0;        // quads in m_batch that are pending
@@ -120,6 +139,8 @@ private:
     std::uint32_t m_buffersContext = 0;  // context the two buffers belong to
     Texture2D* m_whiteTexture = nullptr; // 1x1 white texture for flat colours (owned)
 
+    bool m_attached = false;             // installed in the director by attachToDirector
+    int m_purgeHook = -1;                // id of the director's purge hook, -1 before attaching
     unsigned m_drawCalls = 0;            // this frame's draw calls
     unsigned m_lastFrameDrawCalls = 0;   // the last finished frame's draw calls
     std::size_t m_quadsThisFrame = 0;    // this frame's quads

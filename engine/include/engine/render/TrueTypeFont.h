@@ -1,0 +1,66 @@
+// TrueType text through FreeType: fonts loaded once per file, text laid out in a box and rasterised.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+enum class TextHAlignment { Left, Center, Right };
+enum class TextVAlignment { Top, Center, Bottom };
+
+// A rasterised text: white, with coverage in alpha, premultiplied (every channel equals alpha).
+struct TextBitmap {
+    int width = 0;                  // pixels
+    int height = 0;                 // pixels
+    std::vector<std::uint8_t> rgba; // width * height * 4 bytes, top row first
+    bool empty() const { return width == 0 || height == 0; }
+};
+
+class TrueTypeFont {
+public:
+    // The font of a file: a full path or a name found through the file utilities; loaded once and
+    // kept for the process. When the file is missing or not a font, the fallback font is used if
+    // one is set and loads (with a log line either way); null when neither loads.
+    static TrueTypeFont* fontForFile(const std::string& name);
+    // A font file to use when the asked one cannot be loaded ("" for none).
+    static void setFallbackFontPath(const std::string& path);
+
+    ~TrueTypeFont();
+    TrueTypeFont(const TrueTypeFont&) = delete;
+    TrueTypeFont& operator=(const TrueTypeFont&) = delete;
+
+    // Lays out UTF-8 text at `fontSize` pixels: lines split at "\n", and when the box has a width,
+    // at spaces (or anywhere in a word longer than the box) to fit it. A box of 0 x 0 fits the text;
+    // a width with height 0 grows downwards as needed; text outside a fixed box is clipped.
+    TextBitmap render(const std::string& text, float fontSize, Size dimensions, TextHAlignment hAlign,
+                      TextVAlignment vAlign);
+    // The size `render` would give.
+    Size measure(const std::string& text, float fontSize, Size dimensions);
+
+    const std::string& getPath() const { return m_path; }
+
+private:
+    TrueTypeFont() = default;
+    static TrueTypeFont* loadFile(const std::string& file);
+    struct Line {
+        std::vector<char32_t> glyphs; // code points of the line
+        int width = 0;                // advance width in pixels
+    };
+    bool setSize(float fontSize);
+    int advanceOf(char32_t previous, char32_t code);
+    std::vector<Line> layout(const std::string& text, int maxWidth);
+
+    std::string m_path;                 // the file it came from
+    std::vector<std::uint8_t> m_bytes;  // the font file, which FreeType reads in place
+    void* m_face = nullptr;             // FT_Face
+    int m_pixelSize = 0;                // size the face is set to
+    std::map<char32_t, long> m_advances; // advance (26.6) of each code point at m_pixelSize
+};
+
+} // namespace engine

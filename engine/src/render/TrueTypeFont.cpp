@@ -1,0 +1,298 @@
+// FreeType faces kept per font file, text layout (lines, wrapping, alignment) and rasterising.
+#include "engine/render/TrueTypeFont.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+
+#include "FileBytes.h"
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+namespace {
+
+FT_Library library() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) {
+            log("TrueTypeFont: FreeType could not start");
+            return static_cast<FT_Library>(nullptr);
+        }
+        return l;
+    }();
+    return lib;
+}
+
+// Fonts by the name they were asked for; several names (a missing one and its fallback) may
+// share one font, owned by `loadedFonts` under its full path.
+std::map<std::string, TrueTypeFont*>& fontsByName() {
+    static auto* cache = new std::map<std::string, TrueTypeFont*>(); // lives for the process
+    return *cache;
+}
+
+std::string& fallbackPath() {
+    static std::string path = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+    return path;
+}
+
+// Decodes UTF-8; malformed bytes are skipped.
+std::vector<char32_t> decodeUtf8(const std::string& text) {
+    std::vector<char32_t> out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* end = p + text.size();
+    while (p < end) {
+        unsigned c = *p;
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || end - p <= extra) {
+            ++p;
+            continue;
+        }
+        char32_t code = extra == 0 ? c : extra == 1 ? (c & 0x1f) : extra == 2 ? (c & 0x0f) : (c & 0x07);
+        bool ok = true;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xc0) != 0x80) {
+                ok = false;
+                break;
+            }
+            code = (code << 6) | (p[i] & 0x3f);
+        }
+        p += ok ? extra + 1 : 1;
+        if (ok) out.push_back(code);
+    }
+    return out;
+}
+
+} // namespace
+
+void TrueTypeFont::setFallbackFontPath(const std::string& path) { fallbackPath() = path; }
+
+TrueTypeFont* TrueTypeFont::loadFile(const std::string& file) {
+    static auto* loaded = new std::map<std::string, std::unique_ptr<TrueTypeFont>>(); // lives for the process
+    std::string path = resolveFilePath(file);
+    if (path.empty() || !library()) return nullptr;
+    auto found = loaded->find(path);
+    if (found != loaded->end()) return found->second.get();
+    std::unique_ptr<TrueTypeFont> font(new TrueTypeFont());
+    font->m_path = path;
+    font->m_bytes = readFileBytes(path);
+    FT_Face face = nullptr;
+    if (font->m_bytes.empty() ||
+        FT_New_Memory_Face(library(), font->m_bytes.data(), static_cast<FT_Long>(font->m_bytes.size()), 0, &face) !=
+            0) {
+        log("TrueTypeFont: \"%s\" is not a font FreeType can read", path.c_str());
+        return nullptr;
+    }
+    font->m_face = face;
+    TrueTypeFont* result = font.get();
+    (*loaded)[path] = std::move(font);
+    return result;
+}
+
+TrueTypeFont* TrueTypeFont::fontForFile(const std::string& name) {
+    auto& byName = fontsByName();
+    auto found = byName.find(name);
+    if (found != byName.end()) return found->second;
+    TrueTypeFont* font = loadFile(name);
+    if (!font) {
+        const std::string& fallback = fallbackPath();
+        log("TrueTypeFont: cannot load font \"%s\"%s", name.c_str(),
+            fallback.empty() ? "" : ", using the fallback font");
+        if (!fallback.empty()) font = loadFile(fallback);
+        if (!font) return nullptr;
+    }
+    // Later asks for the same name get the same font without more log lines.
+    byName[name] = font;
+    return font;
+}
+
+TrueTypeFont::~TrueTypeFont() {
+    if (m_face) FT_Done_Face(static_cast<FT_Face>(m_face));
+}
+
+bool TrueTypeFont::setSize(float fontSize) {
+    int pixels = static_cast<int>(std::lround(fontSize));
+    pixels = std::clamp(pixels, 1, 512);
+    if (pixels == m_pixelSize) return true;
+    if (FT_Set_Pixel_Sizes(static_cast<FT_Face>(m_face), 0, static_cast<FT_UInt>(pixels)) != 0) {
+        log("TrueTypeFont: \"%s\" has no size %d", m_path.c_str(), pixels);
+        return false;
+    }
+    m_pixelSize = pixels;
+    m_advances.clear();
+    return true;
+}
+
+int TrueTypeFont::advanceOf(char32_t previous, char32_t code) {
+    auto face = static_cast<FT_Face>(m_face);
+    FT_UInt index = FT_Get_Char_Index(face, code);
+    auto cached = m_advances.find(code);
+    long advance = 0;
+    if (cached != m_advances.end()) {
+        advance = cached->second;
+    } else {
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) advance = face->glyph->advance.x;
+        m_advances[code] = advance;
+    }
+    if (previous && FT_HAS_KERNING(face)) {
+        FT_Vector kerning{0, 0};
+        if (FT_Get_Kerning(face, FT_Get_Char_Index(face, previous), index, FT_KERNING_DEFAULT, &kerning) == 0)
+            advance += kerning.x;
+    }
+    return static_cast<int>((advance + 32) >> 6);
+}
+
+std::vector<TrueTypeFont::Line> TrueTypeFont::layout(const std::string& text, int maxWidth) {
+    std::vector<Line> lines;
+    std::vector<char32_t> codes = decodeUtf8(text);
+    Line line;
+    auto widthOf = [this](const std::vector<char32_t>& glyphs) {
+        int width = 0;
+        char32_t previous = 0;
+        for (char32_t c : glyphs) {
+            width += advanceOf(previous, c);
+            previous = c;
+        }
+        return width;
+    };
+    auto pushLine = [&] {
+        line.width = widthOf(line.glyphs);
+        lines.push_back(std::move(line));
+        line = Line();
+    };
+    size_t i = 0;
+    while (i <= codes.size()) {
+        if (i == codes.size() || codes[i] == U'\n') {
+            pushLine();
+            ++i;
+            continue;
+        }
+        if (codes[i] == U'\r') {
+            ++i;
+            continue;
+        }
+        // The next word, with the spaces before it.
+        size_t start = i;
+        while (i < codes.size() && codes[i] == U' ') ++i;
+        while (i < codes.size() && codes[i] != U' ' && codes[i] != U'\n') ++i;
+        std::vector<char32_t> word(codes.begin() + static_cast<std::ptrdiff_t>(start),
+                                   codes.begin() + static_cast<std::ptrdiff_t>(i));
+        if (maxWidth <= 0) {
+            line.glyphs.insert(line.glyphs.end(), word.begin(), word.end());
+            continue;
+        }
+        std::vector<char32_t> candidate = line.glyphs;
+        candidate.insert(candidate.end(), word.begin(), word.end());
+        if (widthOf(candidate) <= maxWidth) {
+            line.glyphs = std::move(candidate);
+            continue;
+        }
+        if (!line.glyphs.empty()) {
+            pushLine();
+            // A wrapped line does not start with the spaces that separated it.
+            word.erase(word.begin(), std::find_if(word.begin(), word.end(), [](char32_t c) { return c != U' '; }));
+        }
+        // A word wider than the box is cut where it stops fitting.
+        for (char32_t c : word) {
+            line.glyphs.push_back(c);
+            if (line.glyphs.size() > 1 && widthOf(line.glyphs) > maxWidth) {
+                line.glyphs.pop_back();
+                pushLine();
+                line.glyphs.push_back(c);
+            }
+        }
+    }
+    return lines;
+}
+
+Size TrueTypeFont::measure(const std::string& text, float fontSize, Size dimensions) {
+    if (!m_face || !setSize(fontSize)) return Size();
+    auto face = static_cast<FT_Face>(m_face);
+    int lineHeight = static_cast<int>((face->size->metrics.height + 63) >> 6);
+    std::vector<Line> lines = layout(text, dimensions.width > 0 ? static_cast<int>(dimensions.width) : 0);
+    int textWidth = 0;
+    for (const Line& line : lines) textWidth = std::max(textWidth, line.width);
+    bool blank = text.empty();
+    float width = dimensions.width > 0 ? dimensions.width : (blank ? 0.0f : float(textWidth));
+    float height = dimensions.height > 0 ? dimensions.height : (blank ? 0.0f : float(lineHeight * int(lines.size())));
+    return Size(width, height);
+}
+
+TextBitmap TrueTypeFont::render(const std::string& text, float fontSize, Size dimensions, TextHAlignment hAlign,
+                                TextVAlignment vAlign) {
+    TextBitmap bitmap;
+    if (!m_face || !setSize(fontSize)) return bitmap;
+    auto face = static_cast<FT_Face>(m_face);
+    int lineHeight = static_cast<int>((face->size->metrics.height + 63) >> 6);
+    int ascender = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
+    std::vector<Line> lines = layout(text, dimensions.width > 0 ? static_cast<int>(dimensions.width) : 0);
+    int textWidth = 0;
+    for (const Line& line : lines) textWidth = std::max(textWidth, line.width);
+    int textHeight = text.empty() ? 0 : lineHeight * static_cast<int>(lines.size());
+    int boxWidth = dimensions.width > 0 ? static_cast<int>(std::ceil(dimensions.width)) : textWidth;
+    int boxHeight = dimensions.height > 0 ? static_cast<int>(std::ceil(dimensions.height)) : textHeight;
+    if (boxWidth <= 0 || boxHeight <= 0) return bitmap;
+    if (boxWidth > Image::kMaxSide || boxHeight > Image::kMaxSide ||
+        static_cast<std::size_t>(boxWidth) * boxHeight > Image::kMaxPixels) {
+        log("TrueTypeFont: text box %dx%d is too large", boxWidth, boxHeight);
+        return bitmap;
+    }
+    bitmap.width = boxWidth;
+    bitmap.height = boxHeight;
+    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(boxWidth) * boxHeight, 0);
+
+    int top = vAlign == TextVAlignment::Top ? 0
+              : vAlign == TextVAlignment::Center ? (boxHeight - textHeight) / 2
+                                                 : boxHeight - textHeight;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const Line& line = lines[n];
+        int x = hAlign == TextHAlignment::Left ? 0
+                : hAlign == TextHAlignment::Center ? (boxWidth - line.width) / 2
+                                                   : boxWidth - line.width;
+        int baseline = top + static_cast<int>(n) * lineHeight + ascender;
+        char32_t previous = 0;
+        for (char32_t code : line.glyphs) {
+            FT_UInt index = FT_Get_Char_Index(face, code);
+            if (previous && FT_HAS_KERNING(face)) {
+                FT_Vector kerning{0, 0};
+                if (FT_Get_Kerning(face, FT_Get_Char_Index(face, previous), index, FT_KERNING_DEFAULT, &kerning) == 0)
+                    x += static_cast<int>((kerning.x + 32) >> 6);
+            }
+            previous = code;
+            if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) continue;
+            FT_GlyphSlot slot = face->glyph;
+            const FT_Bitmap& glyph = slot->bitmap;
+            // Outline fonts render 8-bit coverage; a bitmap strike in another mode only advances.
+            bool gray = glyph.pixel_mode == FT_PIXEL_MODE_GRAY;
+            int gx = x + slot->bitmap_left;
+            int gy = baseline - slot->bitmap_top;
+            for (unsigned row = 0; gray && row < glyph.rows; ++row) {
+                int py = gy + static_cast<int>(row);
+                if (py < 0 || py >= boxHeight) continue;
+                const unsigned char* src = glyph.buffer + static_cast<std::ptrdiff_t>(row) * glyph.pitch;
+                for (unsigned col = 0; col < glyph.width; ++col) {
+                    int px = gx + static_cast<int>(col);
+                    if (px < 0 || px >= boxWidth) continue;
+                    std::uint8_t& dst = alpha[static_cast<std::size_t>(py) * boxWidth + px];
+                    dst = std::max(dst, static_cast<std::uint8_t>(src[col]));
+                }
+            }
+            x += static_cast<int>((slot->advance.x + 32) >> 6);
+        }
+    }
+    bitmap.rgba.resize(alpha.size() * 4);
+    for (std::size_t i = 0; i < alpha.size(); ++i) {
+        std::uint8_t a = alpha[i];
+        bitmap.rgba[i * 4 + 0] = a;
+        bitmap.rgba[i * 4 + 1] = a;
+        bitmap.rgba[i * 4 + 2] = a;
+        bitmap.rgba[i * 4 + 3] = a;
+    }
+    return bitmap;
+}
+
+} // namespace engine

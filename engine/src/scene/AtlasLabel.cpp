@@ -1,0 +1,119 @@
+// Character-atlas labels: text to cells of the map, drawn as one batch.
+#include "engine/scene/AtlasLabel.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+AtlasLabel* AtlasLabel::create(const std::string& text, const std::string& charMapFile, int itemWidth,
+                               int itemHeight, int startChar) {
+    auto* label = new AtlasLabel();
+    if (!label->initWithString(text, charMapFile, itemWidth, itemHeight, startChar)) {
+        delete label;
+        return nullptr;
+    }
+    label->autorelease();
+    return label;
+}
+
+AtlasLabel::~AtlasLabel() {
+    if (m_texture) m_texture->release();
+    if (m_program) m_program->release();
+}
+
+bool AtlasLabel::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
+                                int itemHeight, int startChar) {
+    if (!Node::init()) return false;
+    if (itemWidth <= 0 || itemHeight <= 0) {
+        log("AtlasLabel: cell size %dx%d for \"%s\" is not positive", itemWidth, itemHeight, charMapFile.c_str());
+        return false;
+    }
+    setAnchorPoint(Point(0.5f, 0.5f));
+    Texture2D* texture = TextureCache::getInstance().addImage(charMapFile);
+    if (!texture) log("AtlasLabel: \"%s\" gives no texture; the label draws nothing", charMapFile.c_str());
+    if (texture) texture->retain();
+    if (m_texture) m_texture->release();
+    m_texture = texture;
+    if (!m_program) {
+        m_program = ShaderCache::getInstance().programForKey(ShaderCache::kPositionTextureColor);
+        if (m_program) m_program->retain();
+    }
+    m_blend = texture ? texture->defaultBlendFunc() : BlendFunc::premultiplied();
+    m_itemWidth = itemWidth;
+    m_itemHeight = itemHeight;
+    m_startChar = startChar;
+    m_text = text;
+    rebuild();
+    return true;
+}
+
+void AtlasLabel::setString(const std::string& text) {
+    if (text == m_text) return;
+    m_text = text;
+    rebuild();
+}
+
+void AtlasLabel::setColor(const Color3B& color) {
+    Node::setColor(color);
+    rebuild();
+}
+
+void AtlasLabel::setOpacity(std::uint8_t opacity) {
+    Node::setOpacity(opacity);
+    rebuild();
+}
+
+void AtlasLabel::rebuild() {
+    m_quads.clear();
+    int columns = 0, rows = 0;
+    float tw = 1, th = 1;
+    if (m_texture) {
+        tw = float(m_texture->getPixelsWide());
+        th = float(m_texture->getPixelsHigh());
+        columns = m_texture->getPixelsWide() / m_itemWidth;
+        rows = m_texture->getPixelsHigh() / m_itemHeight;
+    }
+    const int cells = columns * rows;
+    const Color3B& c = getColor();
+    const std::uint8_t o = getOpacity();
+    Color4B color(c.r, c.g, c.b, o);
+    if (!m_texture || m_texture->hasPremultipliedAlpha())
+        color = Color4B(static_cast<std::uint8_t>(c.r * o / 255), static_cast<std::uint8_t>(c.g * o / 255),
+                        static_cast<std::uint8_t>(c.b * o / 255), o);
+    const float w = float(m_itemWidth), h = float(m_itemHeight);
+    for (unsigned char ch : m_text) {
+        int index = int(ch) - m_startChar;
+        if (index < 0 || index >= cells) continue;
+        float x = float(m_quads.size()) * w;
+        float u0 = float((index % columns) * m_itemWidth) / tw, u1 = u0 + w / tw;
+        float v0 = float((index / columns) * m_itemHeight) / th, v1 = v0 + h / th;
+        Quad q;
+        q.tl = {x, h, 0, color, u0, v0};
+        q.bl = {x, 0, 0, color, u0, v1};
+        q.tr = {x + w, h, 0, color, u1, v0};
+        q.br = {x + w, 0, 0, color, u1, v1};
+        m_quads.push_back(q);
+    }
+    setContentSize(Size(float(m_quads.size()) * w, h));
+}
+
+void AtlasLabel::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (m_quads.empty() || !m_texture) return;
+    auto* gl = dynamic_cast<GLRenderer*>(&renderer);
+    if (!gl) return;
+    m_world = m_quads;
+    for (Quad& q : m_world) {
+        for (QuadVertex* v : {&q.tl, &q.bl, &q.tr, &q.br}) {
+            Point p = nodeToWorld.apply(Point(v->x, v->y));
+            v->x = p.x;
+            v->y = p.y;
+        }
+    }
+    gl->drawQuads(m_world.data(), m_world.size(), m_texture, m_program, m_blend);
+}
+
+} // namespace engine

@@ -1,0 +1,216 @@
+// Shared set-up of the battle model tests: balancing tables set by hand, a seeded random source, a
+// battle speed, a running scene with a field node that drives the model in the battle field's
+// order, and bases made from records.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AITestis.h"
+#include "DefaultData.h"
+#include "GameInfoMgr.h"
+#include "IngameLogicMgr.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/Scheduler.h"
+#include "engine/platform/SystemSeam.h"
+#include "engine/scene/Scene.h"
+
+namespace battletest {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Shape rows: grow and shrink thresholds, lines, production seconds, damage rate.
+constexpr int kGrow[6] = {0, 10, 25, 45, 70, 100};
+constexpr int kShrink[6] = {0, 8, 20, 38, 60, 88};
+constexpr int kLines[6] = {3, 3, 3, 3, 3, 3};
+
+// Class c holds at most 10 x c units.
+inline int maxOfClass(int cls) { return 10 * cls; }
+
+// Fills the balancing tables the battle reads with plain values.
+inline void setBalancingTables() {
+    DefaultData* data = DefaultData::getInstance();
+    data->vecTestisClass.clear();
+    for (int cls = 11; cls >= 1; --cls) data->vecTestisClass.push_back(maxOfClass(cls));
+    data->vecTestisStat.assign(6, TESTIS_STAT());
+    for (int i = 0; i < 6; ++i) {
+        TESTIS_STAT& row = data->vecTestisStat[i];
+        row.nGrowCnt = kGrow[i];
+        row.nShrinkCnt = kShrink[i];
+        row.nMaxLine = kLines[i];
+        row.fProduceTime = 1.0f;
+        row.fDamageRate = 1.0f;
+    }
+    data->vecTadpoleStat.assign(45, TADPOLE_STAT());
+    for (int type = 1; type <= 45; ++type) {
+        TADPOLE_STAT& row = data->vecTadpoleStat[type - 1];
+        row.fStat[0] = 0.0f;                 // production add-on
+        row.fStat[1] = 60.0f;                // speed
+        row.fStat[2] = 0.5f;                 // emission interval
+        row.fStat[3] = 1.0f;                 // line damage
+        row.fStat[4] = 0.25f;                // computer focused-attack share
+        row.fStat[5] = 2.0f;                 // focused-attack damage
+        row.fStat[7] = 1.0f + 0.01f * type;  // assist amount
+    }
+}
+
+// A base record: position, class, the count for its camp, unit type and computer rules.
+inline TESTIS_INFO record(int x, int y, int cls, int count, int type = 1) {
+    TESTIS_INFO info;
+    info.nX = x;
+    info.nY = y;
+    info.nClass = cls;
+    info.nStartCnt = count;
+    info.nNeutralCnt = count;
+    info.nTadpoleType = type;
+    info.nAIMode = 1;
+    info.nAtkType = 1;
+    info.nTargetRule = 1;
+    info.nGrowCond = 1;
+    info.nCutRule = 4;
+    info.nAIDelay = 0;
+    return info;
+}
+
+// Counts calls of the win-test hook.
+class WinCounter : public engine::Node {
+public:
+    void checkClear(engine::Ref* sender) {
+        (void)sender;
+        ++calls;
+    }
+    int calls = 0; // hook calls so far
+};
+
+// The battle driver of the tests: each frame it updates every base, then every line, then every
+// focused-attack unit, walking copies of the registry's lists, as the battle field does.
+class ModelField : public engine::Node {
+public:
+    void update(float dt) override {
+        IngameLogicMgr* registry = IngameLogicMgr::getInstance();
+        for (Testis* base : registry->getVecTestis()) base->update(dt);
+    }
+};
+
+class BattleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setBalancingTables();
+        engine::Director* director = engine::Director::getInstance();
+        director->setDesignResolutionSize(1136.0f, 640.0f, engine::ResolutionPolicy::ExactFit);
+        IngameLogicMgr::getInstance()->clear();
+        IngameLogicMgr::getInstance()->setWinHook(nullptr, nullptr);
+        GameInfoMgr::getInstance()->setIngameSpd(true, 0);
+
+        scene = engine::Scene::create();
+        field = new ModelField();
+        field->init();
+        field->autorelease();
+        scene->addChild(field);
+        director->runWithScene(scene);
+        director->stepFrame(0.0f);
+        field->scheduleUpdate();
+    }
+
+    void TearDown() override {
+        engine::Director* director = engine::Director::getInstance();
+        director->end();
+        director->stepFrame(0.0f);
+        GameInfoMgr::getInstance()->setIngameSpd(false, 0);
+        IngameLogicMgr::getInstance()->clear();
+        IngameLogicMgr::getInstance()->setWinHook(nullptr, nullptr);
+        engine::AutoreleasePool::current().drain();
+    }
+
+    // A base of `camp` on the field (z 2), registered.
+    AITestis* addBase(TESTIS_TYPE camp, const TESTIS_INFO& info) {
+        AITestis* base = AITestis::createTestis(camp, info);
+        field->addChild(base, 2);
+        IngameLogicMgr::getInstance()->addTestis(base);
+        return base;
+    }
+
+    // Runs n frames of real time dt (the director applies the global time scale).
+    static void frames(int n, float dt = kFrame) {
+        for (int i = 0; i < n; ++i) engine::Director::getInstance()->stepFrame(dt);
+    }
+
+    engine::sys::ScopedRandomSource random{engine::sys::SeededRandom(20240607)};
+    engine::Scene* scene = nullptr;  // the running scene
+    ModelField* field = nullptr;     // the battle field of the test
+};
+
+} // namespace battletest
+
+namespace battletest {
+
+// A view that writes down what the base asks of it, so tests can see looks, tints and flashes.
+class RecordingView : public TestisView {
+public:
+    explicit RecordingView(std::vector<std::string>* journal) : m_journal(journal) {}
+
+    void initView(Testis* base, TESTIS_SHAPE shape, TESTIS_TYPE camp) override {
+        (void)base;
+        note("init " + std::to_string(shape) + " " + std::to_string(camp));
+    }
+    engine::Node* getBodyNode() override { return nullptr; }
+    void setBodyCamp(TESTIS_TYPE camp) override { note("camp " + std::to_string(camp)); }
+    void setTestisType(TESTIS_SHAPE shape, TESTIS_TYPE camp) override {
+        note("type " + std::to_string(shape) + " " + std::to_string(camp));
+    }
+    void changedData() override {}
+    void setBodyAni(int animation) override {
+        m_nAni = animation;
+        note("ani " + std::to_string(animation));
+    }
+    int getBodyAni() const override { return m_nAni; }
+    void setSelected(bool selected) override { note(selected ? "selected" : "deselected"); }
+    void unselectAni() override { note("unselectAni"); }
+    bool isTouch(const engine::Point& point) override { return point.x == 1.0f; }
+    engine::Rect getBodyBox() override { return engine::Rect(-38, -38, 77, 77); }
+    float getBodyScale() const override { return 1.0f; }
+    void updateBody(float dt) override { (void)dt; }
+    void updateGauge(float dt) override { (void)dt; }
+    void setGaugeHue(float hue, TESTIS_TYPE camp) override {
+        note("gauge " + std::to_string(static_cast<int>(hue)) + " " + std::to_string(camp));
+    }
+    void setGaugeShape(TESTIS_SHAPE shape) override { (void)shape; }
+    void setGaugeVisible(bool visible) override { note(visible ? "gauge shown" : "gauge hidden"); }
+    void resetGaugeAni() override { note("gauge reset"); }
+    void addTestisInfo(engine::Node* parent) override { (void)parent; }
+    void changeTestisType() override { note("info type"); }
+    void viewTestisInfo(const engine::Point& position) override { (void)position; }
+    void hideTestisInfo() override {}
+    void showBoom(engine::Node* parent, const engine::Point& position, float rotation, float scale) override {
+        (void)parent;
+        (void)scale;
+        note("boom " + std::to_string(static_cast<int>(position.x)) + " " + std::to_string(static_cast<int>(rotation)));
+    }
+    void showImpact(int animation, float rotation, float scale) override {
+        (void)rotation;
+        (void)scale;
+        note("impact " + std::to_string(animation));
+    }
+
+private:
+    void note(const std::string& line) { m_journal->push_back(line); }
+    std::vector<std::string>* m_journal; // where the calls go
+    int m_nAni = 0;                      // the body animation last set
+};
+
+// Gives every base made in its scope a recording view writing to one journal.
+class ScopedRecordingViews {
+public:
+    explicit ScopedRecordingViews(std::vector<std::string>* journal) {
+        TestisView::setFactory([journal](Testis*) { return std::make_unique<RecordingView>(journal); });
+    }
+    ~ScopedRecordingViews() { TestisView::setFactory({}); }
+    ScopedRecordingViews(const ScopedRecordingViews&) = delete;
+    ScopedRecordingViews& operator=(const ScopedRecordingViews&) = delete;
+};
+
+} // namespace battletest
