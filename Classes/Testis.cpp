@@ -8,6 +8,7 @@
 #include "DefaultData.h"
 #include "GameInfoMgr.h"
 #include "IngameLogicMgr.h"
+#include "ResourceManager.h"
 #include "SoundManager.h"
 #include "UserInfoMgr.h"
 #include "engine/actions/MoveBy.h"
@@ -16,6 +17,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/scene/AtlasLabel.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 
@@ -58,6 +60,8 @@ bool Testis::initTestis(TESTIS_TYPE camp, const TESTIS_INFO& info) {
         m_pView->setGaugeShape(m_eTestisShape);
     }
 
+    checkTentacleType();
+    checkTentacle();
     createLabel();
     deriveAttackKind();
     m_bFirstAI = true;
@@ -229,6 +233,7 @@ void Testis::setLevel() {
         m_pView->changedData();
         m_pView->setGaugeShape(m_eTestisShape);
     }
+    checkTentacle();
 }
 
 void Testis::setCamp(TESTIS_TYPE camp) {
@@ -242,6 +247,8 @@ void Testis::setCamp(TESTIS_TYPE camp) {
     m_nConnectCnt = 0;
 
     updateType();
+    checkTentacleType();
+    checkTentacle();
     setLevel();
     createLabel();
     deriveAttackKind();
@@ -253,12 +260,14 @@ bool Testis::connected(Testis* target, float length) {
     (void)length;
     if (m_nConnectCnt >= m_stStat.nMaxLine) return false;
     ++m_nConnectCnt;
+    checkTentacle();
     return true;
 }
 
 void Testis::disconnected(Testis* target) {
     (void)target;
     if (m_nConnectCnt > 0) --m_nConnectCnt;
+    checkTentacle();
 }
 
 bool Testis::checkConnectCount() { return m_nConnectCnt < m_stStat.nMaxLine; }
@@ -398,4 +407,57 @@ void Testis::knockBack(const engine::Point& from, float distance, bool fromOrigi
                                                      engine::MoveTo::create(0.2f, m_ptOrigin + away))
                                                : engine::MoveBy::create(0.2f, away);
     runAction(engine::Sequence::create(out, engine::MoveTo::create(0.8f, m_ptOrigin)));
+}
+
+void Testis::checkTentacleType() {
+    struct LampFiles {
+        const char* dark;
+        const char* lit;
+    };
+    static const LampFiles kFiles[kCampCount] = {
+        {"Source/Battle/Battle_TectacleAD.png", "Source/Battle/Battle_TectacleAL.png"},
+        {nullptr, nullptr},
+        {"Source/Battle/Battle_TectacleBD.png", "Source/Battle/Battle_TectacleBL.png"},
+        {"Source/Battle/Battle_TectacleDD.png", "Source/Battle/Battle_TectacleDL.png"},
+        {"Source/Battle/Battle_TectacleCD.png", "Source/Battle/Battle_TectacleCL.png"},
+    };
+    if (m_eTestisType == TESTIS_TYPE_NEUTRAL) return;
+    for (int i = 0; i < 3; ++i) {
+        for (engine::Sprite** lamp : {&m_pDarkLamp[i], &m_pLitLamp[i]}) {
+            if (*lamp) (*lamp)->removeFromParentAndCleanup(true);
+            *lamp = nullptr;
+        }
+    }
+    engine::Node* body = m_pView ? m_pView->getBodyNode() : nullptr;
+    if (!body || !isCampIndex(m_eTestisType)) return;
+    ResourceManager* resources = ResourceManager::getInstance();
+    for (int i = 0; i < 3; ++i) {
+        m_pDarkLamp[i] = resources->createSpr(kFiles[m_eTestisType].dark);
+        m_pLitLamp[i] = resources->createSpr(kFiles[m_eTestisType].lit);
+        body->addChild(m_pDarkLamp[i], 10);
+        body->addChild(m_pLitLamp[i], 10);
+    }
+}
+
+void Testis::checkTentacle() {
+    if (m_eTestisType == TESTIS_TYPE_NEUTRAL) return;
+    const int maxLines = m_stStat.nMaxLine;
+    for (int i = 0; i < 3; ++i) {
+        const engine::Point place(static_cast<float>(6 + 12 * i - 6 * maxLines), -23.0f);
+        if (m_pLitLamp[i]) {
+            m_pLitLamp[i]->setPosition(place);
+            m_pLitLamp[i]->setVisible(i < m_nConnectCnt);
+        }
+        if (m_pDarkLamp[i]) {
+            m_pDarkLamp[i]->setPosition(place);
+            m_pDarkLamp[i]->setVisible(i < maxLines);
+        }
+    }
+    if (m_nConnectCnt == 3 && m_pDarkLamp[1]) m_pDarkLamp[1]->setPositionY(-20.0f);
+    if (maxLines == 3 && m_pLitLamp[1]) m_pLitLamp[1]->setPositionY(-20.0f);
+}
+
+engine::Sprite* Testis::getLamp(bool lit, int index) const {
+    if (index < 0 || index > 2) return nullptr;
+    return lit ? m_pLitLamp[index] : m_pDarkLamp[index];
 }

@@ -11,6 +11,7 @@
 
 namespace engine {
 class AtlasLabel;
+class Sprite;
 }
 
 class Testis : public engine::Node {
@@ -66,6 +67,11 @@ public:
     // Knocked away from `from` by `distance` over 0.2 s of engine time, then back to the origin
     // over 0.8 s. With `fromOrigin` the base first jumps back to its origin.
     void knockBack(const engine::Point& from, float distance, bool fromOrigin);
+
+    // Line lamps on the body: the camp's sprites built again, and their places and visibility.
+    void checkTentacleType();
+    void checkTentacle();
+    engine::Sprite* getLamp(bool lit, int index) const;
 
     // The count label of the camp's digits ("" when the camp has none).
     void createLabel();
@@ -134,6 +140,8 @@ protected:
     bool m_bFirstAI = false;             // the computer's first decision is still to come
     bool m_bAttacked = false;            // an enemy line targets this base
     engine::AtlasLabel* m_pCntLabel = nullptr; // the count, a child at z 11; null for camp 5
+    engine::Sprite* m_pDarkLamp[3] = {};  // a line the shape allows, children of the body
+    engine::Sprite* m_pLitLamp[3] = {};   // a line in use
     TESTIS_STAT m_stStat;                // base-ability row of the current shape
     TESTIS_SHAPE m_eStartShape = TESTIS_SHAPE_NONE;  // shape at set-up
     TESTIS_SHAPE m_eTestisShape = TESTIS_SHAPE_NONE; // current shape

@@ -161,10 +161,11 @@ public:
     explicit RecordingView(std::vector<std::string>* journal) : m_journal(journal) {}
 
     void initView(Testis* base, TESTIS_SHAPE shape, TESTIS_TYPE camp) override {
-        (void)base;
+        m_pBody = engine::Node::create();
+        base->addChild(m_pBody, 10);
         note("init " + std::to_string(shape) + " " + std::to_string(camp));
     }
-    engine::Node* getBodyNode() override { return nullptr; }
+    engine::Node* getBodyNode() override { return m_pBody; }
     void setBodyCamp(TESTIS_TYPE camp) override { note("camp " + std::to_string(camp)); }
     void setTestisType(TESTIS_SHAPE shape, TESTIS_TYPE camp) override {
         note("type " + std::to_string(shape) + " " + std::to_string(camp));
@@ -206,6 +207,7 @@ public:
 private:
     void note(const std::string& line) { m_journal->push_back(line); }
     std::vector<std::string>* m_journal; // where the calls go
+    engine::Node* m_pBody = nullptr;     // stands in for the body sprite (a child of the base)
     int m_nAni = 0;                      // the body animation last set
 };
 

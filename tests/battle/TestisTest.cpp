@@ -14,6 +14,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/scene/AtlasLabel.h"
+#include "engine/scene/Sprite.h"
 
 using namespace battletest;
 
@@ -466,6 +467,54 @@ TEST_F(TestisTest, LineImpactKnocksTheBaseAndFlashesByShape) {
     EXPECT_EQ(journal, std::vector<std::string>{"impact 0"}) << "a neutral body does not play the hit";
     frames(2);
     EXPECT_EQ(neutral->getPosition(), engine::Point(300.0f, 300.0f)) << "a line from the base itself has no direction";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TestisTest, LineLampsShowTheLinesAllowedAndInUse) {
+    struct Case {
+        int maxLines;
+        int inUse;
+        std::vector<float> darkY; // visible dark lamps, by index
+        std::vector<float> litY;  // visible lit lamps
+    };
+    const Case cases[] = {
+        {1, 0, {-23}, {}},
+        {2, 1, {-23, -23}, {-23}},
+        {3, 2, {-23, -23, -23}, {-23, -20}},
+        {3, 3, {-23, -20, -23}, {-23, -20, -23}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> journal;
+        ScopedRecordingViews views(&journal);
+        DefaultData::getInstance()->vecTestisStat[0].nMaxLine = c.maxLines;
+        AITestis* base = addBase(TESTIS_TYPE_COM4, record(300, 300, 5, 5));
+        for (int i = 0; i < c.inUse; ++i) base->connected(nullptr, 1.0f);
+        std::vector<float> darkY, litY;
+        for (int i = 0; i < 3; ++i) {
+            engine::Sprite* dark = base->getLamp(false, i);
+            engine::Sprite* lit = base->getLamp(true, i);
+            ASSERT_TRUE(dark && lit);
+            EXPECT_EQ(dark->getParent(), base->getView()->getBodyNode());
+            EXPECT_FLOAT_EQ(dark->getPositionX(), static_cast<float>(6 + 12 * i - 6 * c.maxLines));
+            if (dark->isVisible()) darkY.push_back(dark->getPositionY());
+            if (lit->isVisible()) litY.push_back(lit->getPositionY());
+        }
+        EXPECT_EQ(darkY, c.darkY) << c.maxLines << "/" << c.inUse;
+        EXPECT_EQ(litY, c.litY) << c.maxLines << "/" << c.inUse;
+    }
+    std::vector<std::string> journal;
+    ScopedRecordingViews views(&journal);
+    AITestis* neutral = addBase(TESTIS_TYPE_NEUTRAL, record(300, 300, 5, 5));
+    EXPECT_EQ(neutral->getLamp(false, 0), nullptr) << "a neutral base has no lamps";
+    AITestis* com = addBase(TESTIS_TYPE_COM2, record(300, 300, 5, 1));
+    engine::RefPtr<engine::Sprite> before(com->getLamp(true, 0));
+    AITestis* player = addBase(TESTIS_TYPE_USER, record(100, 300, 5, 20));
+    com->addTestisCnt(-1.0f, player);
+    EXPECT_NE(com->getLamp(true, 0), before.get()) << "a capture builds the new camp's lamps";
+    EXPECT_EQ(before->getParent(), nullptr);
 }
 
 } // namespace
