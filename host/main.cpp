@@ -120,6 +120,12 @@ int main(int argc, char** argv) {
     host::JavaSide java;
     if (!java.start(fromEnvironment("QM_STANDIN_JAR", QM_STANDIN_JAR), error)) return fail(error);
     java.setStandIn("dataDir", data);
+    // The device language follows the desktop's locale ("de_DE.UTF-8" -> "de", "DE").
+    const std::string locale = host::localeLanguage(fromEnvironment("LC_ALL", std::getenv("LANG") ? std::getenv("LANG") : ""));
+    if (!locale.empty()) {
+        java.setStandIn("language", locale.substr(0, locale.find('_')));
+        if (locale.find('_') != std::string::npos) java.setStandIn("country", locale.substr(locale.find('_') + 1));
+    }
     java.setEcho(true);
     if (!java.loadLibrary(fromEnvironment("QM_GAME_LIBRARY", QM_GAME_LIBRARY), error)) return fail(error);
     if (!java.setPaths(assets, data) || (options.fixedDt && !java.setFixedFrameTime(kFrameSeconds)) ||
