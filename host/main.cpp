@@ -23,6 +23,10 @@
 
 namespace fs = std::filesystem;
 
+// The window, never closed before the process ends. Not in the anonymous namespace: a global that
+// only this file writes could be optimised away, and the leak checker would lose sight of it.
+host::HostWindow* g_hostWindow = nullptr;
+
 namespace {
 
 constexpr int kWidth = 1136;
@@ -107,9 +111,11 @@ int main(int argc, char** argv) {
         setvbuf(stderr, nullptr, _IOLBF, 0);
     }
 
-    std::unique_ptr<host::HostWindow> window;
+    // The window lives as long as the process: EGL keeps using its display connection until exit.
+    host::HostWindow* window = nullptr;
     if (!options.headless) {
-        window.reset(host::HostWindow::open(kWidth, kHeight, "Quillmarch"));
+        window = host::HostWindow::open(kWidth, kHeight, "Quillmarch");
+        g_hostWindow = window;
         if (!window) std::fprintf(g_terminal, "quillmarch: no display, running headless\n");
     }
     std::unique_ptr<engine::GLContext> gl = window ? engine::GLContext::createForX11Window(window->display(), window->window())
