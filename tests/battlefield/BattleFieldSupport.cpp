@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "DefaultData.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/TextureCache.h"
@@ -50,6 +51,15 @@ void GLFixture::TearDown() {
 }
 
 engine::Image* GLFixture::capture() { return engine::GLRenderer::getInstance().captureScreen(); }
+
+void useSamplePack() {
+    engine::FileUtils::getInstance().setSearchRoots({QM_SAMPLE_ASSETS_DIR});
+    static bool loaded = false;
+    if (!loaded) {
+        DefaultData::getInstance()->initDefaultData();
+        loaded = true;
+    }
+}
 
 void keepShot(const engine::Image* image, const std::string& name) {
     const char* folder = std::getenv("QM_SHOT_DIR");

@@ -52,6 +52,10 @@ protected:
     std::unique_ptr<AssetFolder> m_assets;
 };
 
+// Makes the sample asset pack the file utilities' only search root and loads its data sheet once
+// per process (balancing tables and stage data of the whole campaign).
+void useSamplePack();
+
 // Writes the picture to $QM_SHOT_DIR/<name>.png when that variable is set, so a person can look at
 // what a test saw.
 void keepShot(const engine::Image* image, const std::string& name);
