@@ -11,6 +11,7 @@
 #include "TestisInfoLayer.h"
 #include "engine/render/Texture2D.h"
 
+using bftest::endsWith;
 using engine::Point;
 using engine::RefPtr;
 
@@ -45,9 +46,6 @@ protected:
     }
     static std::string file(engine::Sprite* sprite) {
         return sprite && sprite->getTexture() ? sprite->getTexture()->getPath() : std::string();
-    }
-    static bool endsWith(const std::string& text, const std::string& tail) {
-        return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
     }
 
     engine::AutoreleasePool m_pool;
