@@ -187,12 +187,14 @@ bool SQLite3Manager::initSQLite3Manager() {
     }
 
     LoadUserData();
-    // The User row decides a first run, not the FirGame flag, which a restored row can carry.
-    if (!hasUserRow()) {
+    // The User row decides a first run, not the FirGame flag, which a restored row can carry. When
+    // the question cannot be answered nothing is written: the first-run rows would replace progress.
+    const int userRow = userRowState();
+    if (userRow == 0) {
         if (!writeFirstRunRows()) {
             engine::log("DB ERROR : the first-run rows could not be written; the next start tries again");
         }
-    } else {
+    } else if (userRow > 0) {
         completeMissingRows();
     }
     LoadUserData();
@@ -217,9 +219,10 @@ bool SQLite3Manager::CreateTable(const char* sql, const char* errorText) {
     return rc == SQLITE_OK;
 }
 
-bool SQLite3Manager::hasUserRow() {
+int SQLite3Manager::userRowState() {
     Statement select(m_pDatabase, "SELECT 1 FROM User LIMIT 1;");
-    return select.step() == SQLITE_ROW;
+    const int rc = select.step();
+    return rc == SQLITE_ROW ? 1 : rc == SQLITE_DONE ? 0 : -1;
 }
 
 bool SQLite3Manager::runInTransaction(bool (SQLite3Manager::*writer)()) {

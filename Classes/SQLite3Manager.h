@@ -80,7 +80,8 @@ private:
     SQLite3Manager() = default;
     ~SQLite3Manager();
 
-    bool hasUserRow();
+    // 1 when the User table has a row, 0 when it has none, -1 when it cannot be read.
+    int userRowState();
     // The first-run rows, all or nothing.
     bool writeFirstRunRows();
     // Rows that a first run cut short by an older build left out, put back with their first-run

@@ -1,6 +1,7 @@
 // Command-line parsing of the desktop host.
 #include "HostOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +92,18 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
         }
     }
     return true;
+}
+
+std::string localeLanguage(const std::string& locale) {
+    const std::string name = locale.substr(0, locale.find_first_of(".@"));
+    auto letters = [](const std::string& text, bool upper) {
+        return !text.empty() && text.size() <= 3 && std::all_of(text.begin(), text.end(), [upper](unsigned char c) {
+            return upper ? (c >= 'A' && c <= 'Z') : (c >= 'a' && c <= 'z');
+        });
+    };
+    const size_t bar = name.find('_');
+    if (bar == std::string::npos) return letters(name, false) ? name : std::string();
+    return letters(name.substr(0, bar), false) && letters(name.substr(bar + 1), true) ? name : std::string();
 }
 
 std::string defaultDataFolder() {

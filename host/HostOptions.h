@@ -33,4 +33,8 @@ std::string defaultDataFolder();
 
 const char* hostUsage();
 
+// "ll" or "ll_CC" from a POSIX locale name ("de_DE.UTF-8@euro" -> "de_DE"); "" for "C", "POSIX" or
+// a name that is not of that form.
+std::string localeLanguage(const std::string& locale);
+
 } // namespace host

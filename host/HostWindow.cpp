@@ -40,13 +40,6 @@ HostWindow* HostWindow::open(int width, int height, const char* title) {
     return result;
 }
 
-HostWindow::~HostWindow() {
-    auto* display = static_cast<Display*>(m_display);
-    if (!display) return;
-    XDestroyWindow(display, m_window);
-    XCloseDisplay(display);
-}
-
 void HostWindow::pollEvents(const WindowEvents& events) {
     auto* display = static_cast<Display*>(m_display);
     while (XPending(display) > 0) {

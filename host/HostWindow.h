@@ -19,8 +19,8 @@ struct WindowEvents {
 class HostWindow {
 public:
     // Opens a window of the given size on the default display; null when there is no display.
+    // The window and its connection stay until the process ends (EGL keeps using the connection).
     static HostWindow* open(int width, int height, const char* title);
-    ~HostWindow();
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;
 

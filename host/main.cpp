@@ -23,6 +23,10 @@
 
 namespace fs = std::filesystem;
 
+// The window, never closed before the process ends. Not in the anonymous namespace: a global that
+// only this file writes could be optimised away, and the leak checker would lose sight of it.
+host::HostWindow* g_hostWindow = nullptr;
+
 namespace {
 
 constexpr int kWidth = 1136;
@@ -107,9 +111,11 @@ int main(int argc, char** argv) {
         setvbuf(stderr, nullptr, _IOLBF, 0);
     }
 
-    std::unique_ptr<host::HostWindow> window;
+    // The window lives as long as the process: EGL keeps using its display connection until exit.
+    host::HostWindow* window = nullptr;
     if (!options.headless) {
-        window.reset(host::HostWindow::open(kWidth, kHeight, "Quillmarch"));
+        window = host::HostWindow::open(kWidth, kHeight, "Quillmarch");
+        g_hostWindow = window;
         if (!window) std::fprintf(g_terminal, "quillmarch: no display, running headless\n");
     }
     std::unique_ptr<engine::GLContext> gl = window ? engine::GLContext::createForX11Window(window->display(), window->window())
@@ -120,6 +126,12 @@ int main(int argc, char** argv) {
     host::JavaSide java;
     if (!java.start(fromEnvironment("QM_STANDIN_JAR", QM_STANDIN_JAR), error)) return fail(error);
     java.setStandIn("dataDir", data);
+    // The device language follows the desktop's locale ("de_DE.UTF-8" -> "de", "DE").
+    const std::string locale = host::localeLanguage(fromEnvironment("LC_ALL", std::getenv("LANG") ? std::getenv("LANG") : ""));
+    if (!locale.empty()) {
+        java.setStandIn("language", locale.substr(0, locale.find('_')));
+        if (locale.find('_') != std::string::npos) java.setStandIn("country", locale.substr(locale.find('_') + 1));
+    }
     java.setEcho(true);
     if (!java.loadLibrary(fromEnvironment("QM_GAME_LIBRARY", QM_GAME_LIBRARY), error)) return fail(error);
     if (!java.setPaths(assets, data) || (options.fixedDt && !java.setFixedFrameTime(kFrameSeconds)) ||

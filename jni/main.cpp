@@ -10,7 +10,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"
-#include "engine/base/NotificationCenter.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -107,6 +106,8 @@ JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeInit(JNIEnv*, jclass,
     engine::Director* director = engine::Director::getInstance();
     if (!g_application) {
         director->setFrameSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
+        // Frames are drawn with GL from now on (nothing is drawn while no context is current).
+        engine::GLRenderer::getInstance().attachToDirector();
 #if !defined(__ANDROID__)
         // The desktop has no sound device of the game's: every call is written to the log instead.
         engine::AudioEngine::getInstance().setBackend(std::make_unique<engine::RecordingAudioBackend>(true));

@@ -1,10 +1,14 @@
 // Fuzz target for the animation file reader: any bytes, read as an animation file, must give either
-// a consistent layout (every index inside its table) or nothing, without reading outside them.
+// a consistent layout (every index inside its table) or nothing, without reading outside them; and
+// building the parsed data from them (with no drawing context, pictures missing) must not fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "STSpriteData.h"
 #include "SpriteFileReader.h"
+#include "SpriteManager.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,6 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int frame : ani) {
                 if (frame < 0 || static_cast<size_t>(frame) >= layout.vecFrame.size()) std::abort();
             }
+        }
+    }
+    {
+        engine::AutoreleasePool pool;
+        STSpriteData* data = SpriteManager::parseData(buffer, "fuzz.ap", static_cast<int>(size % 5));
+        if (!layout.vecAni.empty() && data->getAniCount() != static_cast<int>(layout.vecAni.size())) std::abort();
+        for (int a = 0; a < data->getAniCount(); ++a) {
+            for (int f = 0; f < data->getFrameCount(a); ++f) data->getFrameNode(a, f, static_cast<std::uint8_t>(f));
         }
     }
     buffer->release();

@@ -5,19 +5,14 @@
 #include <functional>
 #include <thread>
 
+#include "EngineTestSupport.h"
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/TaskQueue.h"
 
-namespace {
-struct Counted : engine::Ref {
-    explicit Counted(int* deaths) : m_deaths(deaths) {}
-    ~Counted() override { ++*m_deaths; }
-    int* m_deaths;
-};
-} // namespace
+using enginetest::Counted;
 
 TEST(Containers, ArrayRetainsEveryAppearanceAndReleasesOnRemoval) {
     engine::AutoreleasePool pool;

@@ -183,13 +183,7 @@ TEST_F(EngineTest, ViewPointsConvertToDesignPointsWithExactFit) {
 TEST_F(EngineTest, StoppedAnimationRunsNoFramesAndRestartsWithAZeroFrame) {
     double now = 100.0;
     director()->setClock([&] { return now; });
-    struct DtNode : Node {
-        void update(float dt) override { seen.push_back(dt); }
-        std::vector<float> seen;
-    };
-    auto* node = new DtNode();
-    node->init();
-    node->autorelease();
+    enginetest::DtNode* node = enginetest::DtNode::create();
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(node);
     director()->runWithScene(scene);
@@ -242,13 +236,7 @@ TEST_F(EngineTest, PurgeRunsEveryHookInOrderUntilRemoved) {
 }
 
 TEST_F(EngineTest, OddFrameTimesAreTakenAsZero) {
-    struct DtNode : Node {
-        void update(float dt) override { seen.push_back(dt); }
-        std::vector<float> seen;
-    };
-    auto* node = new DtNode();
-    node->init();
-    node->autorelease();
+    enginetest::DtNode* node = enginetest::DtNode::create();
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(node);
     director()->runWithScene(scene);

@@ -89,4 +89,24 @@ private:
     std::string m_name;                  // prefix of this node's entries
 };
 
+// A node that records the frame time of every update it receives.
+class DtNode : public engine::Node {
+public:
+    static DtNode* create() {
+        auto* node = new DtNode();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void update(float dt) override { seen.push_back(dt); }
+    std::vector<float> seen; // dt of each update, in order
+};
+
+// An engine object that counts its destruction.
+struct Counted : engine::Ref {
+    explicit Counted(int* deaths) : m_deaths(deaths) {}
+    ~Counted() override { ++*m_deaths; }
+    int* m_deaths; // incremented once when destroyed
+};
+
 } // namespace enginetest

@@ -1,16 +1,11 @@
 // Reference counting and the autorelease pool.
 #include <gtest/gtest.h>
 
+#include "EngineTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
 
-namespace {
-struct Counted : engine::Ref {
-    explicit Counted(int* deaths) : m_deaths(deaths) {}
-    ~Counted() override { ++*m_deaths; }
-    int* m_deaths;
-};
-} // namespace
+using enginetest::Counted;
 
 TEST(Ref, AutoreleasedObjectLivesUntilPoolDrainsAndRetainsSurvive) {
     int deaths = 0;

@@ -246,18 +246,12 @@ TEST_F(EngineTest, SchedulingBeforeEnteringWaitsForTheSceneAndCleanupForgetsIt) 
 }
 
 TEST_F(EngineTest, TimeScaleMultipliesEveryUpdatesFrameTime) {
-    struct DtNode : Node {
-        void update(float dt) override { last = dt; }
-        float last = 0.0f;
-    };
-    auto* node = new DtNode();
-    node->init();
-    node->autorelease();
+    enginetest::DtNode* node = enginetest::DtNode::create();
     runScene(director(), {node});
     node->scheduleUpdate();
     for (float scale : {1.0f, 1.5f, 2.25f, 3.0f}) {
         director()->getScheduler()->setTimeScale(scale);
         director()->stepFrame(kFrame);
-        EXPECT_FLOAT_EQ(node->last, kFrame * scale);
+        EXPECT_FLOAT_EQ(node->seen.back(), kFrame * scale);
     }
 }

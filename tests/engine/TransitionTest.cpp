@@ -164,6 +164,25 @@ TEST_F(TransitionTest, ASecondChangeDuringAFadeCompletesTheFirstAndStartsFromIts
     EXPECT_FALSE(director()->getTouchDispatcher()->isSuspended());
 }
 
+TEST_F(TransitionTest, AChangeAskedForOnTheFrameTheFadeEndsIsNotLost) {
+    Stage first = stage("first");
+    director()->runWithScene(first.scene);
+    director()->stepFrame(0.0f);
+    Stage second = stage("second");
+    RefPtr<Scene> third(Scene::create());
+    director()->replaceScene(TransitionFade::create(1.0f, second.scene));
+    director()->stepFrame(kFrame);
+    for (int i = 0; i < 60; ++i) director()->stepFrame(kFrame);
+    EXPECT_TRUE(director()->isTransitionRunning());
+    // The fade ends in the action step of the next frame; a Java callback's task, run at the start
+    // of that frame, asks for another scene first. Both must happen.
+    director()->runOnGameThread([&] { director()->replaceScene(third.get()); });
+    director()->stepFrame(kFrame);
+    EXPECT_EQ(countIn("second:didFinish"), 1);
+    EXPECT_EQ(countIn("second:cleanup"), 1);
+    EXPECT_EQ(director()->getRunningScene(), third.get());
+}
+
 namespace {
 class TapLayer : public Layer {
 public:

@@ -79,6 +79,14 @@ TEST(HostOptions, DataFolderFollowsTheXdgRules) {
     home ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
 }
 
+TEST(HostOptions, LocaleGivesTheDeviceLanguageAndCountry) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"de_DE.UTF-8", "de_DE"}, {"zh_CN.GB18030", "zh_CN"}, {"pt_BR@saber", "pt_BR"}, {"fr", "fr"},
+        {"C", ""},  {"POSIX", ""}, {"C.UTF-8", ""}, {"", ""}, {"en_us", ""}, {"../x_Y", ""},
+    };
+    for (const auto& [locale, language] : cases) EXPECT_EQ(host::localeLanguage(locale), language) << locale;
+}
+
 TEST(HostScript, CommandsBecomeEventsInFrameOrder) {
     std::vector<std::string> errors;
     const auto events = host::parseHostScript(

@@ -2,6 +2,8 @@
 // and the clear failures when something it needs is missing.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +11,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+
+#include "VirtualDisplay.h"
 
 namespace {
 
@@ -31,20 +36,27 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs the host with `environment` (words for env(1): -u NAME, NAME=value) and the arguments.
-    HostRun run(const std::string& arguments, const std::string& environment = "") {
-        const fs::path out = dir / "output.txt";
+    // The shell command that runs the host with `environment` (words for env(1): -u NAME,
+    // NAME=value) and the arguments, its output going to output.txt.
+    std::string command(const std::string& arguments, const std::string& environment) const {
         // The host loads the sanitized game library with dlopen; LeakSanitizer's tracking of
         // dynamically loaded thread-local storage breaks on that, so it is not intercepted here.
-        const std::string command = "env " + environment +
-                                    " ASAN_OPTIONS=handle_segv=0:intercept_tls_get_addr=0:detect_leaks=1"
-                                    " LSAN_OPTIONS=suppressions=" QM_LSAN_SUPPRESSIONS ":print_suppressions=0"
-                                    " '" QM_HOST_PROGRAM "' " + arguments + " > '" + out.string() + "' 2>&1";
+        return "exec env " + environment +
+               " ASAN_OPTIONS=handle_segv=0:intercept_tls_get_addr=0:detect_leaks=1"
+               " LSAN_OPTIONS=suppressions=" QM_LSAN_SUPPRESSIONS ":print_suppressions=0"
+               " '" QM_HOST_PROGRAM "' " + arguments + " > '" + (dir / "output.txt").string() + "' 2>&1";
+    }
+
+    std::string output() const {
+        std::ifstream in(dir / "output.txt");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    HostRun run(const std::string& arguments, const std::string& environment = "") {
         HostRun result;
-        const int status = std::system(command.c_str());
+        const int status = std::system(command(arguments, environment).c_str());
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(out);
-        result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        result.output = output();
         return result;
     }
 
@@ -101,6 +113,87 @@ TEST_F(HostRunTest, WithoutADisplayItRunsHeadlessAndSaysSo) {
     const HostRun result = run("--frames 3 --fixed-dt --data '" + (dir / "data").string() + "'", "-u DISPLAY");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("no display, running headless"), std::string::npos) << result.output;
+}
+
+// Finds the host's top-level window by its title.
+Window findWindow(Display* display, const char* title) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            char* name = nullptr;
+            if (XFetchName(display, children[i], &name) && name) {
+                if (std::string(name) == title) found = children[i];
+                XFree(name);
+            }
+        }
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+TEST_F(HostRunTest, WindowTakesTheBackKeyAndClosingItEndsTheRunWithZero) {
+    if (!qmtest::VirtualDisplay::isAvailable()) GTEST_SKIP() << "Xvfb is not installed";
+    qmtest::VirtualDisplay server("1280x720x24");
+    Display* display = server.display();
+    ASSERT_NE(display, nullptr) << "Xvfb did not start";
+    const std::string shot = (dir / "window.png").string();
+    const pid_t host = fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        const std::string line = command("--data '" + (dir / "data").string() + "' --screenshot 3:'" + shot + "'",
+                                         "DISPLAY=" + server.name());
+        execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    auto waitFor = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 600; ++i) {
+            if (done()) return true;
+            usleep(50000);
+        }
+        return false;
+    };
+    Window window = 0;
+    EXPECT_TRUE(waitFor([&] { return (window = findWindow(display, "Quillmarch")) != 0 && fs::exists(shot); }))
+        << output();
+
+    // Escape is the back key: the activity reports it from a Java thread through the export.
+    if (window) {
+        XKeyEvent key{};
+        key.type = KeyPress;
+        key.display = display;
+        key.window = window;
+        key.root = DefaultRootWindow(display);
+        key.keycode = XKeysymToKeycode(display, XK_Escape);
+        key.same_screen = True;
+        XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
+        XFlush(display);
+        EXPECT_TRUE(waitFor([&] { return output().find("BackBtn") != std::string::npos ||
+                                         output().find("Push Back Btn") != std::string::npos; }))
+            << output();
+
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        XSendEvent(display, window, False, NoEventMask, &close);
+        XFlush(display);
+    }
+    int status = 0;
+    const bool ended = waitFor([&] { return waitpid(host, &status, WNOHANG) == host; });
+    if (!ended) {
+        kill(host, SIGKILL);
+        waitpid(host, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the host did not end when its window was closed\n" << output();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output();
+    png_uint_32 width = 0, height = 0;
+    ASSERT_TRUE(pngSize(shot, width, height));
+    EXPECT_EQ(width, 1136u);
+    EXPECT_EQ(height, 640u);
 }
 
 TEST_F(HostRunTest, WhatItCannotStartWithoutIsNamed) {

@@ -55,8 +55,10 @@ protected:
     static void SetUpTestSuite() {
         auto& jvm = qmtest::Jvm::get();
         // Every entry the engine's Java side declares must exist under its JNI name.
-        EXPECT_EQ(jvm.bindNatives(kRenderer), std::vector<std::string>{});
-        EXPECT_EQ(jvm.bindNatives("qm/engine/EngineHelper"), std::vector<std::string>{});
+        const std::vector<std::string> unbound = jvm.bindGameExports();
+        for (const std::string& name : unbound) {
+            EXPECT_EQ(name.rfind("qm/engine/", 0), std::string::npos) << name << " has no native entry";
+        }
         jvm.bindNatives("qmtest/Probe");
         g_gameThread = std::this_thread::get_id();
         callJava(kRenderer, "nativeSetFixedFrameTime", "(F)V", static_cast<jdouble>(1.0 / 60.0));

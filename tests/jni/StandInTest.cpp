@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "JvmEnvironment.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/JniHelper.h"
 #include "engine/platform/JniLocalRef.h"
 
@@ -127,7 +128,7 @@ TEST_F(StandInTest, StoreNumberVersionLanguageAndCountryComeFromTheScript) {
     JniLocalRef<jstring> text(env, static_cast<jstring>(env->CallObjectMethod(activity.get(), version.methodID)));
     ASSERT_FALSE(env->ExceptionCheck());
     EXPECT_EQ(JniHelper::jstring2string(env, text.get()), "2.5.1");
-    EXPECT_EQ(JniHelper::callStaticStringMethod(JniHelper::kEngineHelperClass, "getCurrentLanguage"), "zh");
+    EXPECT_EQ(engine::Application::getCurrentLanguageCode(), "zh");
     EXPECT_EQ(JniHelper::callStaticStringMethod(JniHelper::kEngineHelperClass, "getCurrentCountry"), "CN");
     EXPECT_EQ(jvm.calls(), (std::vector<std::string>{"requestGetStoreNum()", "requestGetVersion()",
                                                      "getCurrentLanguage()", "getCurrentCountry()"}));

@@ -157,6 +157,17 @@ std::vector<std::string> Jvm::bindNatives(const std::string& className) {
     return unbound;
 }
 
+std::vector<std::string> Jvm::bindGameExports() {
+    static const char* const classes[] = {"qv/Fernhollow/Quillmarch", "qv/QuillmarchEx/Quillmarch",
+                                          "com/qv/Fernhollow/Quillmarch", "qv/Quillmarch/Quillmarch",
+                                          "qm/engine/EngineRenderer", "qm/engine/EngineHelper"};
+    std::vector<std::string> unbound;
+    for (const char* cls : classes) {
+        for (const std::string& method : bindNatives(cls)) unbound.push_back(std::string(cls) + "." + method);
+    }
+    return unbound;
+}
+
 bool Jvm::bindNative(const std::string& className, const std::string& method, const std::string& signature,
                      void* function) {
     JNIEnv* e = env();

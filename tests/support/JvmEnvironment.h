@@ -31,6 +31,10 @@ public:
     // handlers, under a C name of their own). False when the class or method does not exist.
     bool bindNative(const std::string& className, const std::string& method, const std::string& signature,
                     void* function);
+    // bindNatives for every class of the stand-in that declares the library's exports (the activity,
+    // its edition classes, the cloud class, the engine's renderer and helper). Returns the exports
+    // left unbound as "class/path.method", so a test can require the ones it needs.
+    std::vector<std::string> bindGameExports();
     // True when the method was bound by bindNatives or bindNative.
     bool isBound(const std::string& className, const std::string& method) const;
 

@@ -26,24 +26,11 @@ bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
     return ActionInterval::initWithDuration(static_cast<float>(total));
 }
 
-Sequence* Sequence::clone() const {
-    std::vector<RefPtr<FiniteTimeAction>> copies;
-    std::vector<FiniteTimeAction*> raw;
-    for (const auto& action : m_actions) {
-        copies.emplace_back(static_cast<FiniteTimeAction*>(action->clone()));
-        raw.push_back(copies.back().get());
-    }
-    return createWithActions(raw);
-}
+Sequence* Sequence::clone() const { return createWithActions(copiesOf(m_actions)); }
 
 Sequence* Sequence::reverse() const {
-    std::vector<FiniteTimeAction*> raw;
-    for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it) {
-        auto* reversed = dynamic_cast<FiniteTimeAction*>((*it)->reverse());
-        if (!reversed) return nullptr;
-        raw.push_back(reversed);
-    }
-    return createWithActions(raw);
+    std::vector<FiniteTimeAction*> reversed = reversesOf(m_actions, true);
+    return reversed.empty() ? nullptr : createWithActions(reversed);
 }
 
 void Sequence::startWithTarget(Node* target) {

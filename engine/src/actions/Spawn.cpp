@@ -26,24 +26,11 @@ bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
     return ActionInterval::initWithDuration(longest);
 }
 
-Spawn* Spawn::clone() const {
-    std::vector<RefPtr<FiniteTimeAction>> copies;
-    std::vector<FiniteTimeAction*> raw;
-    for (const auto& action : m_actions) {
-        copies.emplace_back(static_cast<FiniteTimeAction*>(action->clone()));
-        raw.push_back(copies.back().get());
-    }
-    return createWithActions(raw);
-}
+Spawn* Spawn::clone() const { return createWithActions(copiesOf(m_actions)); }
 
 Spawn* Spawn::reverse() const {
-    std::vector<FiniteTimeAction*> raw;
-    for (const auto& action : m_actions) {
-        auto* reversed = dynamic_cast<FiniteTimeAction*>(action->reverse());
-        if (!reversed) return nullptr;
-        raw.push_back(reversed);
-    }
-    return createWithActions(raw);
+    std::vector<FiniteTimeAction*> reversed = reversesOf(m_actions, false);
+    return reversed.empty() ? nullptr : createWithActions(reversed);
 }
 
 void Spawn::startWithTarget(Node* target) {

@@ -181,13 +181,7 @@ float AudioEngine::getBackgroundMusicVolume() const {
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
-    if (std::isnan(volume)) {
-        log("AudioEngine: music volume is not a number, ignored");
-        return;
-    }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_musicVolume = std::fmin(1.0f, std::fmax(0.0f, volume));
-    m_backend->setMusicVolume(m_musicVolume);
+    setVolume(volume, m_musicVolume, &AudioBackend::setMusicVolume, "music");
 }
 
 float AudioEngine::getEffectsVolume() const {
@@ -196,13 +190,17 @@ float AudioEngine::getEffectsVolume() const {
 }
 
 void AudioEngine::setEffectsVolume(float volume) {
+    setVolume(volume, m_effectsVolume, &AudioBackend::setEffectsVolume, "effects");
+}
+
+void AudioEngine::setVolume(float volume, float& kept, void (AudioBackend::*apply)(float), const char* what) {
     if (std::isnan(volume)) {
-        log("AudioEngine: effects volume is not a number, ignored");
+        log("AudioEngine: %s volume is not a number, ignored", what);
         return;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_effectsVolume = std::fmin(1.0f, std::fmax(0.0f, volume));
-    m_backend->setEffectsVolume(m_effectsVolume);
+    kept = std::fmin(1.0f, std::fmax(0.0f, volume));
+    (m_backend.get()->*apply)(kept);
 }
 
 void AudioEngine::end() {

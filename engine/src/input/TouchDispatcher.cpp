@@ -216,9 +216,9 @@ void TouchDispatcher::handleTouchesMove(int count, const int ids[], const float 
     dispatch(Phase::Moved, collect(Phase::Moved, count, ids, xs, ys));
 }
 
-void TouchDispatcher::handleTouchesEnd(int count, const int ids[], const float xs[], const float ys[]) {
-    TouchSet touches = collect(Phase::Ended, count, ids, xs, ys);
-    dispatch(Phase::Ended, touches);
+void TouchDispatcher::finishTouches(Phase phase, int count, const int ids[], const float xs[], const float ys[]) {
+    TouchSet touches = collect(phase, count, ids, xs, ys);
+    dispatch(phase, touches);
     for (Touch* touch : touches) {
         RefPtr<Touch> keep(touch);
         forgetTouch(touch);
@@ -226,14 +226,12 @@ void TouchDispatcher::handleTouchesEnd(int count, const int ids[], const float x
     }
 }
 
+void TouchDispatcher::handleTouchesEnd(int count, const int ids[], const float xs[], const float ys[]) {
+    finishTouches(Phase::Ended, count, ids, xs, ys);
+}
+
 void TouchDispatcher::handleTouchesCancel(int count, const int ids[], const float xs[], const float ys[]) {
-    TouchSet touches = collect(Phase::Cancelled, count, ids, xs, ys);
-    dispatch(Phase::Cancelled, touches);
-    for (Touch* touch : touches) {
-        RefPtr<Touch> keep(touch);
-        forgetTouch(touch);
-        m_activeTouches.erase(touch->getId());
-    }
+    finishTouches(Phase::Cancelled, count, ids, xs, ys);
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/JniHelper.h"
 
 namespace engine {
 namespace {
@@ -33,5 +34,9 @@ void Application::enterBackground() { applicationDidEnterBackground(); }
 void Application::enterForeground() { applicationWillEnterForeground(); }
 
 void Application::setAnimationInterval(double seconds) { Director::getInstance()->setAnimationInterval(seconds); }
+
+std::string Application::getCurrentLanguageCode() {
+    return JniHelper::callStaticStringMethod(JniHelper::kEngineHelperClass, "getCurrentLanguage");
+}
 
 } // namespace engine

@@ -75,16 +75,20 @@ bool Director::isTransitionRunning() const {
     return transition && !transition->isFinished();
 }
 
-void Director::setNextScene() {
-    RefPtr<Scene> next = std::move(m_nextScene);
+void Director::completeTransition() {
     // A transition on screen is completed before anything else changes: its outgoing scene goes,
     // its incoming scene becomes the running one.
-    if (auto* transition = dynamic_cast<TransitionScene*>(m_runningScene.get())) {
-        RefPtr<Scene> in(transition->getInScene());
-        RefPtr<Scene> keep = m_runningScene;
-        transition->complete();
-        m_runningScene = in;
-    }
+    auto* transition = dynamic_cast<TransitionScene*>(m_runningScene.get());
+    if (!transition) return;
+    RefPtr<Scene> in(transition->getInScene());
+    RefPtr<Scene> keep = m_runningScene;
+    transition->complete();
+    m_runningScene = in;
+}
+
+void Director::setNextScene() {
+    RefPtr<Scene> next = std::move(m_nextScene);
+    completeTransition();
     if (!next || next == m_runningScene) return;
 
     if (auto* transition = dynamic_cast<TransitionScene*>(next.get())) {
@@ -191,12 +195,7 @@ void Director::countFrame() {
 void Director::purgeDirector() {
     m_endRequested = false;
     RefPtr<Scene> next = std::move(m_nextScene);
-    if (auto* transition = dynamic_cast<TransitionScene*>(m_runningScene.get())) {
-        RefPtr<Scene> in(transition->getInScene());
-        RefPtr<Scene> keep = m_runningScene;
-        transition->complete();
-        m_runningScene = in;
-    }
+    completeTransition();
     if (RefPtr<Scene> running = std::move(m_runningScene)) {
         running->onExitTransitionDidStart();
         running->onExit();

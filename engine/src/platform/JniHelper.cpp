@@ -60,15 +60,17 @@ bool lookUp(JniMethodInfo& info, const char* className, const char* methodName, 
         return false;
     }
     JniLocalRef<jclass> cls(env, env->FindClass(className));
+    // A failed lookup throws NoClassDefFoundError or NoSuchMethodError: cleared here, and the one
+    // log line below says all it would.
     if (!cls) {
-        JniHelper::clearException(env, "FindClass");
+        env->ExceptionClear();
         log("JniHelper: class %s not found", className);
         return false;
     }
     jmethodID method = isStatic ? env->GetStaticMethodID(cls.get(), methodName, signature)
                                 : env->GetMethodID(cls.get(), methodName, signature);
     if (!method) {
-        JniHelper::clearException(env, "GetMethodID");
+        env->ExceptionClear();
         log("JniHelper: %s method %s.%s%s not found", isStatic ? "static" : "instance", className, methodName,
             signature);
         return false;

@@ -65,6 +65,7 @@ private:
 
     AudioEngine();
     AudioSource resolve(const char* path);
+    void setVolume(float volume, float& kept, void (AudioBackend::*apply)(float), const char* what);
 
     mutable std::mutex m_mutex;               // the game thread calls; tests and the host read
     std::unique_ptr<AudioBackend> m_backend;  // where accepted requests go; never null

@@ -77,6 +77,8 @@ private:
     void dispatchTargeted(Phase phase, TouchSet& remaining);
     void dispatchStandard(Phase phase, const TouchSet& touches);
     void forgetTouch(Touch* touch);
+    // Delivers the last event of touches (ended or cancelled) and forgets them.
+    void finishTouches(Phase phase, int count, const int ids[], const float xs[], const float ys[]);
     TouchSet collect(Phase phase, int count, const int ids[], const float xs[], const float ys[]);
 
     HandlerList m_targeted;                      // targeted delegates by (priority, registration)

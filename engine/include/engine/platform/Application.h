@@ -2,6 +2,8 @@
 // and foreground hooks. One exists per process.
 #pragma once
 
+#include <string>
+
 namespace engine {
 
 class Application {
@@ -30,6 +32,10 @@ public:
 
     // The director's frame interval.
     void setAnimationInterval(double seconds);
+
+    // The device's language as its ISO 639 code ("en", "zh", ...), asked of the engine's Java helper
+    // ("getCurrentLanguage"); "" when the Java side cannot answer.
+    static std::string getCurrentLanguageCode();
 };
 
 } // namespace engine

@@ -137,6 +137,7 @@ private:
     ~Director() = delete;
 
     void setNextScene();
+    void completeTransition();
     void drawScene();
     void purgeDirector();
     void countFrame();

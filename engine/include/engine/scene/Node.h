@@ -110,7 +110,8 @@ public:
     virtual void reorderChild(Node* child, int zOrder);
     // The first child with the tag, in drawing order, or null.
     Node* getChildByTag(int tag) const;
-    // The children in drawing order (z, then insertion).
+    // The children in drawing order (z, then insertion). Walk a copy when the walk may add or
+    // remove children.
     const std::vector<Node*>& getChildren() const { return m_children; }
     std::size_t getChildrenCount() const { return m_children.size(); }
     Node* getParent() const { return m_parent; }

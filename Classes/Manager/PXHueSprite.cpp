@@ -1,0 +1,58 @@
+// The hue sprite with a white-alpha term.
+#include "PXHueSprite.h"
+
+#include "PXShaderManager.h"
+#include "engine/scene/SpriteFrame.h"
+
+namespace {
+constexpr std::uint32_t kGlSrcAlpha = 0x0302;
+constexpr std::uint32_t kGlOne = 1;
+
+template <class T>
+T* finish(T* sprite, bool ok) {
+    if (!ok) {
+        delete sprite;
+        return nullptr;
+    }
+    sprite->autorelease();
+    return sprite;
+}
+} // namespace
+
+PXHueSprite* PXHueSprite::create(const std::string& file) {
+    auto* sprite = new PXHueSprite();
+    return finish(sprite, sprite->initWithFile(file));
+}
+
+PXHueSprite* PXHueSprite::createWithSpriteFrame(engine::SpriteFrame* frame) {
+    if (!frame) return nullptr;
+    auto* sprite = new PXHueSprite();
+    return finish(sprite, sprite->initWithSpriteFrame(frame));
+}
+
+PXHueSprite* PXHueSprite::createWithTexture(engine::Texture2D* texture, const engine::Rect& rect) {
+    auto* sprite = new PXHueSprite();
+    return finish(sprite, sprite->initWithTexture(texture, rect));
+}
+
+bool PXHueSprite::initWithTexture(engine::Texture2D* texture, const engine::Rect& rect) {
+    if (!engine::Sprite::initWithTexture(texture, rect)) return false;
+    setShaderProgram(PXShaderManager::sharedShaderCache()->programForKey(PXShaderManager::kKeyHueShaderFrag));
+    setBlendFunc(engine::BlendFunc{kGlSrcAlpha, getBlendFunc().dst});
+    return true;
+}
+
+void PXHueSprite::draw(engine::Renderer& renderer, const engine::AffineTransform& nodeToWorld) {
+    engine::ShaderProgram* program = getShaderProgram();
+    if (!getTexture() || !program) return;
+    PXShaderManager* shaders = PXShaderManager::sharedShaderCache();
+    shaders->setUniform1f(program, "hueAdjust", m_fHueAdjust);
+    // Additive parts brighten what is under them; whitening them would wash the whole area out.
+    shaders->setUniform1f(program, "wAlpha", getBlendFunc().dst == kGlOne ? 0.0f : m_fWAlpha);
+    engine::Sprite::draw(renderer, nodeToWorld);
+}
+
+void PXHueSprite::visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) {
+    if (!isVisible()) return;
+    draw(renderer, getNodeToParentTransform().concat(parentToWorld));
+}

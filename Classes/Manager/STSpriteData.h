@@ -1,0 +1,64 @@
+// One parsed animation file: animations made of shared frames, the avatar table and the file name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "AvatarInfo.h"
+#include "engine/base/Array.h"
+#include "engine/base/Ref.h"
+
+class FrameNode;
+namespace engine {
+class Sprite;
+}
+
+class STSpriteData : public engine::Ref {
+public:
+    // Avatar index that keeps the data's current avatar.
+    static constexpr std::uint8_t kKeepAvatar = 255;
+
+    // A new, empty, autoreleased data object.
+    static STSpriteData* SpriteData();
+
+    ~STSpriteData() override;
+
+    virtual bool getIsUseHue() { return m_bIsUseHue; }
+    virtual void setIsUseHue(bool use) { m_bIsUseHue = use; }
+
+    // Appends an animation: an array of FrameNode (retained).
+    void addAni(engine::Array* ani);
+    int getAniCount() const;
+    // Number of frames of an animation; 0 when there is no such animation.
+    int getFrameCount(int ani) const;
+    // The shared frame node at a position of an animation, with its parts showing the current
+    // avatar. An avatar other than 255 first becomes the current avatar. Null when there is no such
+    // animation or frame.
+    FrameNode* getFrameNode(int ani, int frame, std::uint8_t avatar);
+    // Points every part of the frame at the current avatar's picture of its image.
+    void changeFrameNodeAvtar(FrameNode* frameNode);
+    // Shows alternative picture `avatar` of the part's image (its tag), keeping the part's blend and
+    // its cut of the picture. False, and the part unchanged, when the table has no such picture.
+    bool showAvatar(engine::Sprite* part, int avatar) const;
+
+    std::uint8_t getCurAvatar() const { return m_nCurAvatar; }
+    const std::vector<AvatarInfo>& getAvatarInfo() const { return m_vecAvatarInfo; }
+    void addAvatarInfo(AvatarInfo info) { m_vecAvatarInfo.push_back(std::move(info)); }
+    const std::string& getFileName() const { return m_strFileName; }
+    int getSwapPartTag() const { return m_nSwapPartTag; }
+    int getSwapAvatarIdx() const { return m_nSwapAvatarIdx; }
+    void setFileName(const std::string& name) { m_strFileName = name; }
+
+protected:
+    STSpriteData();
+
+private:
+    bool m_bIsUseHue = false;                 // parsed with a hue type other than 0
+    int m_nSwapPartTag = -1;                  // part tag of a single-part swap (never set)
+    int m_nSwapAvatarIdx = -1;                // avatar of a single-part swap (never set)
+    std::uint8_t m_nCurAvatar = 0;            // avatar the shared frames show
+    engine::Array* m_pArrAni;                 // animations: arrays of FrameNode (retained)
+    std::vector<AvatarInfo> m_vecAvatarInfo;  // per image, in image-list order; empty without a table
+    std::string m_strFileName;                // the name given to loadFile, without "Sprite/"
+};

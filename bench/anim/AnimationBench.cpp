@@ -1,0 +1,204 @@
+// Animation files: parse time per kilobyte with the textures already cached, beside a plain copy of
+// the same bytes, and the cost of a cache hit.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "STSpriteData.h"
+#include "SpriteFileReader.h"
+#include "SpriteManager.h"
+#include "animation/AnimationWriter.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/ByteBuffer.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+
+namespace {
+
+constexpr int kImages = 4;
+constexpr int kFirstPicture = 7100;
+
+// A base-like file: 4 pictures cut into 8 modules each, `frames` frames of 3 parts with an object
+// and a damage area, animations of 5 entries over them, and an avatar table.
+std::vector<std::uint8_t> sampleFile(int frames) {
+    animwriter::AnimationFile f;
+    for (int i = 0; i < kImages; ++i) f.images.push_back(static_cast<std::int16_t>(kFirstPicture + i));
+    for (int i = 0; i < kImages * 8; ++i) {
+        f.modules.push_back(animwriter::Module{
+            animwriter::Rect16{static_cast<std::int16_t>(i % 8 * 16), 0, 16, 16}, i / 8});
+    }
+    for (int fr = 0; fr < frames; ++fr) {
+        animwriter::Frame frame;
+        for (int p = 0; p < 3; ++p) {
+            animwriter::Part part = animwriter::centredPart((fr * 3 + p) % (kImages * 8), 16, 16);
+            part.opacityTenths = static_cast<std::uint8_t>(5 + p);
+            part.additive = p == 2;
+            frame.parts.push_back(part);
+        }
+        frame.objectAreas.push_back(animwriter::centredArea(40, 40));
+        frame.damageAreas.push_back(animwriter::centredArea(20, 20));
+        f.frames.push_back(frame);
+    }
+    for (int a = 0; a < frames / 5; ++a) {
+        animwriter::Animation ani;
+        for (int e = 0; e < 5; ++e) {
+            animwriter::Entry entry;
+            entry.frameIndex = static_cast<std::int16_t>(a * 5 + e);
+            ani.entries.push_back(entry);
+        }
+        f.animations.push_back(ani);
+    }
+    f.hasAvatars = 1;
+    f.avatars.resize(kImages);
+    f.avatars[0].pictures = {kFirstPicture + 10, kFirstPicture + 11};
+    return animwriter::encode(f);
+}
+
+// Pictures on disk, loaded once into the texture cache; the folder is the search root.
+struct Assets {
+    std::string root;
+    Assets() {
+        // Log lines are not what is measured.
+        engine::setLogSink([](std::string_view) {});
+        root = (std::filesystem::temp_directory_path() / "qm-anim-bench").string();
+        std::filesystem::create_directories(root + "/Sprite");
+        std::vector<std::uint8_t> rgba(128 * 16 * 4, 200);
+        engine::Image image;
+        image.initWithRawData(rgba.data(), 128, 16, false);
+        std::vector<std::uint8_t> png = image.encodePng();
+        for (int i = 0; i < kImages; ++i) {
+            std::string path = root + "/Sprite/" + std::to_string(kFirstPicture + i) + ".png";
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                         static_cast<std::streamsize>(png.size()));
+        }
+        engine::FileUtils::getInstance().setSearchRoots({root});
+        for (int i = 0; i < kImages; ++i) {
+            engine::TextureCache::getInstance().addImage("Sprite/" + std::to_string(kFirstPicture + i) + ".png");
+        }
+    }
+    static Assets& get() {
+        static Assets assets;
+        return assets;
+    }
+};
+
+void BM_ParseFile(benchmark::State& state) {
+    Assets::get();
+    std::vector<std::uint8_t> bytes = sampleFile(static_cast<int>(state.range(0)));
+    auto* buffer = new engine::ByteBuffer(bytes.data(), bytes.size());
+    engine::AutoreleasePool pool;
+    for (auto _ : state) {
+        STSpriteData* data = SpriteManager::parseData(buffer, "bench.ap", SpriteManager::kHueNone);
+        benchmark::DoNotOptimize(data);
+        // Parsed data lives for the process in the game: freeing it is not part of the parse.
+        state.PauseTiming();
+        pool.drain();
+        state.ResumeTiming();
+    }
+    buffer->release();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+    state.counters["ns_per_KB"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(bytes.size()) / 1024.0,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ParseFile)->Arg(10)->Arg(40)->Arg(160)->Unit(benchmark::kMicrosecond);
+
+// Hue type 4: every part a HueSprite (the base body and gauges).
+void BM_ParseFileAllHue(benchmark::State& state) {
+    Assets::get();
+    std::vector<std::uint8_t> bytes = sampleFile(static_cast<int>(state.range(0)));
+    auto* buffer = new engine::ByteBuffer(bytes.data(), bytes.size());
+    engine::AutoreleasePool pool;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SpriteManager::parseData(buffer, "bench.ap", SpriteManager::kHueAll));
+        state.PauseTiming();
+        pool.drain();
+        state.ResumeTiming();
+    }
+    buffer->release();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.counters["ns_per_KB"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(bytes.size()) / 1024.0,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ParseFileAllHue)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// The reader alone: every field decoded and checked into plain records, nothing built.
+void BM_ReadRecords(benchmark::State& state) {
+    std::vector<std::uint8_t> bytes = sampleFile(static_cast<int>(state.range(0)));
+    auto* buffer = new engine::ByteBuffer(bytes.data(), bytes.size());
+    SpriteFileLayout layout;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SpriteFileReader::read(buffer, layout));
+    }
+    buffer->release();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.counters["ns_per_KB"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(bytes.size()) / 1024.0,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReadRecords)->Arg(10)->Arg(40)->Arg(160);
+
+// The reference: the same bytes copied into a new buffer, as reading them into memory does.
+void BM_PlainCopy(benchmark::State& state) {
+    std::vector<std::uint8_t> bytes = sampleFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto* copy = new engine::ByteBuffer(bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy->getBytes());
+        copy->release();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.counters["ns_per_KB"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(bytes.size()) / 1024.0,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainCopy)->Arg(10)->Arg(40)->Arg(160);
+
+// The reference as the game meets it: the file read from disk into a buffer, and then parsed.
+void BM_ReadFile(benchmark::State& state) {
+    Assets& assets = Assets::get();
+    std::vector<std::uint8_t> bytes = sampleFile(40);
+    std::ofstream(assets.root + "/Sprite/bench_read.ap", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    engine::AutoreleasePool pool;
+    for (auto _ : state) {
+        std::vector<std::uint8_t> read = engine::FileUtils::getInstance().getFileData("Sprite/bench_read.ap");
+        if (state.range(0)) {
+            auto* buffer = new engine::ByteBuffer(std::move(read));
+            benchmark::DoNotOptimize(SpriteManager::parseData(buffer, "bench_read.ap", SpriteManager::kHueNone));
+            buffer->release();
+            state.PauseTiming();
+            pool.drain();
+            state.ResumeTiming();
+        } else {
+            benchmark::DoNotOptimize(read.data());
+        }
+    }
+    state.SetLabel(state.range(0) ? "read + parse" : "read only");
+}
+BENCHMARK(BM_ReadFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A cache hit: one dictionary lookup, no parsing.
+void BM_CacheHit(benchmark::State& state) {
+    Assets& assets = Assets::get();
+    std::vector<std::uint8_t> bytes = sampleFile(40);
+    std::ofstream(assets.root + "/Sprite/bench_hit.ap", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    STSpriteData* first = SpriteManager::loadFile("bench_hit.ap", SpriteManager::kHueNone);
+    for (auto _ : state) {
+        STSpriteData* hit = SpriteManager::loadFile("bench_hit.ap", SpriteManager::kHueAll);
+        if (hit != first) state.SkipWithError("the cache parsed again");
+        benchmark::DoNotOptimize(hit);
+    }
+}
+BENCHMARK(BM_CacheHit);
+
+} // namespace
