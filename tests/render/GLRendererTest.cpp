@@ -229,3 +229,27 @@ TEST_F(GLRendererTest, ContextRecreationReloadsTexturesAndPrograms) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GLContextLifetime, DestroyingAnOldContextLeavesTheCurrentOneWorking) {
+    auto first = engine::GLContext::createHeadless(8, 8);
+    auto second = engine::GLContext::createHeadless(8, 8);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->id(), second->id());
+    ASSERT_TRUE(second->makeCurrent());
+    EXPECT_EQ(engine::GLContext::current(), second.get());
+    first.reset();
+    EXPECT_EQ(engine::GLContext::current(), second.get());
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    unsigned char pixel[4] = {0, 0, 0, 0};
+    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[1], 255) << "the current context still draws";
+    second.reset();
+    EXPECT_EQ(engine::GLContext::current(), nullptr);
+    EXPECT_EQ(engine::GLContext::currentId(), 0u);
+    EXPECT_EQ(engine::GLContext::createHeadless(0, 8), nullptr);
+}
+
+} // namespace

@@ -179,7 +179,8 @@ GLContext::~GLContext() {
     }
     if (m_surface) eglDestroySurface(m_display, m_surface);
     if (m_context) eglDestroyContext(m_display, m_context);
-    eglReleaseThread();
+    // Releasing the thread's EGL state would also unbind another context made current since.
+    if (!t_current) eglReleaseThread();
 }
 
 bool GLContext::makeCurrent() {

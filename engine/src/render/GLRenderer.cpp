@@ -26,6 +26,22 @@ namespace {
 constexpr std::size_t kBatchCapacity = 8192;
 } // namespace
 
+Color4B quadColor(const Color3B& tint, std::uint8_t opacity, bool premultiplied) {
+    if (!premultiplied) return Color4B(tint.r, tint.g, tint.b, opacity);
+    return Color4B(static_cast<std::uint8_t>(tint.r * opacity / 255), static_cast<std::uint8_t>(tint.g * opacity / 255),
+                   static_cast<std::uint8_t>(tint.b * opacity / 255), opacity);
+}
+
+Quad transformQuad(const Quad& quad, const AffineTransform& transform) {
+    Quad q = quad;
+    for (QuadVertex* v : {&q.tl, &q.bl, &q.tr, &q.br}) {
+        Point p = transform.apply(Point(v->x, v->y));
+        v->x = p.x;
+        v->y = p.y;
+    }
+    return q;
+}
+
 GLRenderer& GLRenderer::getInstance() {
     static GLRenderer* instance = new GLRenderer(); // lives for the process
     return *instance;
@@ -148,8 +164,7 @@ void GLRenderer::drawSolidQuad(const Quad& quad, BlendFunc blend) {
 
 void GLRenderer::drawSolidRect(const AffineTransform& nodeToWorld, const Rect& rect, Color4B color) {
     if (color.a == 0 || rect.size.width == 0 || rect.size.height == 0) return;
-    Color4B c(static_cast<std::uint8_t>(color.r * color.a / 255), static_cast<std::uint8_t>(color.g * color.a / 255),
-              static_cast<std::uint8_t>(color.b * color.a / 255), color.a);
+    Color4B c = quadColor(Color3B(color.r, color.g, color.b), color.a, true);
     auto corner = [&](float x, float y) {
         Point p = nodeToWorld.apply(Point(x, y));
         return QuadVertex{p.x, p.y, 0, c, 0.5f, 0.5f};

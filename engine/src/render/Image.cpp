@@ -237,17 +237,25 @@ std::uint32_t Image::pixelAt(int x, int y) const {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
+namespace {
+// libpng's description of an RGBA picture for its simplified writer.
+png_image pngHeader(int width, int height) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    return image;
+}
+} // namespace
+
 bool Image::saveToPng(const std::string& path) const {
     if (m_pixels.empty()) {
         log("Image: nothing to write to \"%s\"", path.c_str());
         return false;
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(m_width);
-    image.height = static_cast<png_uint_32>(m_height);
-    image.format = PNG_FORMAT_RGBA;
+    png_image image = pngHeader(m_width, m_height);
     if (!png_image_write_to_file(&image, path.c_str(), 0, m_pixels.data(), 0, nullptr)) {
         log("Image: cannot write \"%s\": %s", path.c_str(), image.message);
         return false;
@@ -258,12 +266,7 @@ bool Image::saveToPng(const std::string& path) const {
 std::vector<std::uint8_t> Image::encodePng() const {
     std::vector<std::uint8_t> out;
     if (m_pixels.empty()) return out;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(m_width);
-    image.height = static_cast<png_uint_32>(m_height);
-    image.format = PNG_FORMAT_RGBA;
+    png_image image = pngHeader(m_width, m_height);
     png_alloc_size_t size = 0;
     // The first call measures, the second writes.
     if (!png_image_write_to_memory(&image, nullptr, &size, 0, m_pixels.data(), 0, nullptr)) {

@@ -231,20 +231,17 @@ bool Texture2D::reload() {
     return upload();
 }
 
-void Texture2D::setAntiAliasTexParameters() {
-    m_linear = true;
-    if (!isUploaded()) return;
-    gl::bindTexture2D(m_name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-}
+void Texture2D::setAntiAliasTexParameters() { setFilter(true); }
 
-void Texture2D::setAliasTexParameters() {
-    m_linear = false;
-    if (!isUploaded()) return;
+void Texture2D::setAliasTexParameters() { setFilter(false); }
+
+void Texture2D::setFilter(bool linear) {
+    m_linear = linear;
+    if (!isUploaded()) return; // the upload applies it
     gl::bindTexture2D(m_name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 }
 
 void Texture2D::releaseGL() {

@@ -78,12 +78,7 @@ void AtlasLabel::rebuild() {
         rows = m_texture->getPixelsHigh() / m_itemHeight;
     }
     const int cells = columns * rows;
-    const Color3B& c = getColor();
-    const std::uint8_t o = getOpacity();
-    Color4B color(c.r, c.g, c.b, o);
-    if (!m_texture || m_texture->hasPremultipliedAlpha())
-        color = Color4B(static_cast<std::uint8_t>(c.r * o / 255), static_cast<std::uint8_t>(c.g * o / 255),
-                        static_cast<std::uint8_t>(c.b * o / 255), o);
+    const Color4B color = quadColor(getColor(), getOpacity(), !m_texture || m_texture->hasPremultipliedAlpha());
     const float w = float(m_itemWidth), h = float(m_itemHeight);
     for (unsigned char ch : m_text) {
         int index = int(ch) - m_startChar;
@@ -105,14 +100,8 @@ void AtlasLabel::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (m_quads.empty() || !m_texture) return;
     auto* gl = dynamic_cast<GLRenderer*>(&renderer);
     if (!gl) return;
-    m_world = m_quads;
-    for (Quad& q : m_world) {
-        for (QuadVertex* v : {&q.tl, &q.bl, &q.tr, &q.br}) {
-            Point p = nodeToWorld.apply(Point(v->x, v->y));
-            v->x = p.x;
-            v->y = p.y;
-        }
-    }
+    m_world.resize(m_quads.size());
+    for (std::size_t i = 0; i < m_quads.size(); ++i) m_world[i] = transformQuad(m_quads[i], nodeToWorld);
     gl->drawQuads(m_world.data(), m_world.size(), m_texture, m_program, m_blend);
 }
 

@@ -106,12 +106,7 @@ void NinePatchSprite::rebuild() {
     const float dstY[4] = {size.height, size.height - top, bottom, 0};
 
     const float tw = float(m_texture->getPixelsWide()), th = float(m_texture->getPixelsHigh());
-    const Color3B& c = getColor();
-    const std::uint8_t o = getOpacity();
-    Color4B color(c.r, c.g, c.b, o);
-    if (m_texture->hasPremultipliedAlpha())
-        color = Color4B(static_cast<std::uint8_t>(c.r * o / 255), static_cast<std::uint8_t>(c.g * o / 255),
-                        static_cast<std::uint8_t>(c.b * o / 255), o);
+    const Color4B color = quadColor(getColor(), getOpacity(), m_texture->hasPremultipliedAlpha());
 
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
@@ -134,14 +129,7 @@ void NinePatchSprite::draw(Renderer& renderer, const AffineTransform& nodeToWorl
     auto* gl = dynamic_cast<GLRenderer*>(&renderer);
     if (!gl) return;
     Quad world[9];
-    for (int i = 0; i < m_quadCount; ++i) {
-        world[i] = m_quads[i];
-        for (QuadVertex* v : {&world[i].tl, &world[i].bl, &world[i].tr, &world[i].br}) {
-            Point p = nodeToWorld.apply(Point(v->x, v->y));
-            v->x = p.x;
-            v->y = p.y;
-        }
-    }
+    for (int i = 0; i < m_quadCount; ++i) world[i] = transformQuad(m_quads[i], nodeToWorld);
     gl->drawQuads(world, static_cast<std::size_t>(m_quadCount), m_texture, m_program, m_blend);
 }
 

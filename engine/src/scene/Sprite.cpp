@@ -205,27 +205,11 @@ void Sprite::updateQuadTexCoords() {
 }
 
 void Sprite::updateQuadColor() {
-    const Color3B& c = getColor();
-    std::uint8_t o = getOpacity();
-    Color4B color(c.r, c.g, c.b, o);
-    // A premultiplied texture needs a premultiplied tint, or fading would brighten it.
-    if (!m_texture || m_texture->hasPremultipliedAlpha()) {
-        color.r = static_cast<std::uint8_t>(c.r * o / 255);
-        color.g = static_cast<std::uint8_t>(c.g * o / 255);
-        color.b = static_cast<std::uint8_t>(c.b * o / 255);
-    }
+    Color4B color = quadColor(getColor(), getOpacity(), !m_texture || m_texture->hasPremultipliedAlpha());
     m_quad.tl.color = m_quad.bl.color = m_quad.tr.color = m_quad.br.color = color;
 }
 
-Quad Sprite::transformedQuad(const AffineTransform& t) const {
-    Quad q = m_quad;
-    for (QuadVertex* v : {&q.tl, &q.bl, &q.tr, &q.br}) {
-        Point p = t.apply(Point(v->x, v->y));
-        v->x = p.x;
-        v->y = p.y;
-    }
-    return q;
-}
+Quad Sprite::transformedQuad(const AffineTransform& t) const { return transformQuad(m_quad, t); }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!m_texture || m_rect.size.width == 0 || m_rect.size.height == 0) return;

@@ -29,6 +29,12 @@ struct Quad {
     QuadVertex tl, bl, tr, br;
 };
 
+// The vertex colour of a tinted quad; premultiplied by the opacity when the texture is, so fading a
+// premultiplied picture darkens it evenly instead of brightening its edges.
+Color4B quadColor(const Color3B& tint, std::uint8_t opacity, bool premultiplied);
+// The quad with its positions carried through a transform (node space to world space).
+Quad transformQuad(const Quad& quad, const AffineTransform& transform);
+
 // Consecutive quads that share texture, program and blend go to GL as one draw call; a change of
 // any of them, a render-target switch, a node's own GL drawing (through engine::gl) or the end of
 // the frame sends the pending batch. Without a current context nothing is drawn or counted.

@@ -71,6 +71,7 @@ public:
 
 private:
     bool upload();
+    void setFilter(bool linear);
     bool preparePixels(std::vector<std::uint8_t>& out) const;
     void releaseGL();
 
