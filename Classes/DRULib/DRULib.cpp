@@ -8,7 +8,10 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 
@@ -168,6 +171,48 @@ void DRULib::swapPoint(engine::Point& a, engine::Point& b) { std::swap(a, b); }
 
 engine::Rect DRULib::ptForRect(engine::Point centre, float w, float h, float sx, float sy) {
     return engine::Rect(centre.x - w * sx / 2.0f, centre.y - h * sy / 2.0f, w * sx, h * sy);
+}
+
+engine::Sprite* DRULib::maskedSprite(engine::Sprite* sprite, engine::Sprite* mask, const std::string& file,
+                                     const std::string& maskFile, float scales) {
+    if (!sprite) sprite = engine::Sprite::create(file);
+    if (!mask) mask = engine::Sprite::create(maskFile);
+    if (!sprite || !mask || !mask->getTexture() || !(scales > 0.0f)) return nullptr;
+    int width = static_cast<int>(std::ceil(mask->getContentSize().width * scales));
+    int height = static_cast<int>(std::ceil(mask->getContentSize().height * scales));
+    engine::RenderTexture* target = engine::RenderTexture::create(width, height);
+    if (!target) return nullptr;
+
+    // The mask goes down as it is; the sprite then keeps, at each pixel, the mask's share of it
+    // (source x destination alpha, nothing of what was there).
+    struct Placement {
+        engine::Sprite* node;
+        engine::Point position;
+        float scaleX, scaleY;
+        engine::BlendFunc blend;
+    };
+    constexpr std::uint32_t kGlZero = 0, kGlOne = 1, kGlDstAlpha = 0x0304;
+    Placement saved[2] = {{mask, mask->getPosition(), mask->getScaleX(), mask->getScaleY(), mask->getBlendFunc()},
+                          {sprite, sprite->getPosition(), sprite->getScaleX(), sprite->getScaleY(),
+                           sprite->getBlendFunc()}};
+    const engine::BlendFunc blends[2] = {{kGlOne, kGlZero}, {kGlDstAlpha, kGlZero}};
+    target->beginWithClear(0, 0, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        engine::Sprite* node = saved[i].node;
+        node->setPosition(engine::Point(width / 2.0f, height / 2.0f));
+        node->setScale(saved[i].scaleX * scales, saved[i].scaleY * scales);
+        node->setBlendFunc(blends[i]);
+        target->drawNode(node);
+    }
+    target->end();
+    for (const Placement& p : saved) {
+        p.node->setPosition(p.position);
+        p.node->setScale(p.scaleX, p.scaleY);
+        p.node->setBlendFunc(p.blend);
+    }
+    engine::Sprite* result = engine::Sprite::createWithTexture(target->getTexture());
+    if (result) result->setFlipY(target->getSprite() && target->getSprite()->isFlipY());
+    return result;
 }
 
 std::string DRULib::base64_encode(const std::string& bytes) {

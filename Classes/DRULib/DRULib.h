@@ -9,6 +9,7 @@
 
 namespace engine {
 class Node;
+class Sprite;
 }
 
 class DRULib {
@@ -49,6 +50,12 @@ public:
     // magnitude below 1 count as collinear, which the line tests rely on.
     int pointDir(engine::Point p1, engine::Point p2, engine::Point p3);
     engine::Rect ptForRect(engine::Point centre, float w, float h, float sx, float sy);
+
+    // A new sprite showing `sprite` cut by the alpha of `mask` (both centred, scaled by `scales`,
+    // on a texture of the mask's scaled size). A null sprite or mask is made from its file. Null
+    // when there is no mask picture.
+    engine::Sprite* maskedSprite(engine::Sprite* sprite, engine::Sprite* mask, const std::string& file,
+                                 const std::string& maskFile, float scales);
 
     std::string base64_encode(const std::string& bytes);
     // Characters outside the alphabet (padding included) are skipped.

@@ -105,6 +105,13 @@ TEST_F(TrueTypeLabelTest, TintsSetsStringAndGrowsWithLines) {
     EXPECT_FALSE(other) << "nothing but blue is drawn";
     label->setString("");
     EXPECT_EQ(label->getContentSize(), Size(0, 0));
+
+    // No font name: the engine's default font, quietly.
+    engine::LogCapture logs;
+    TrueTypeLabel* plain = TrueTypeLabel::create("Initialize... 0%", "", 24);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_GT(plain->getContentSize().width, 0);
+    EXPECT_FALSE(logs.contains("cannot load"));
     EXPECT_EQ(inkOnScreen(rtest::renderNode(label)).any(), false);
 }
 

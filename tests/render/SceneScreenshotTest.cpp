@@ -123,3 +123,37 @@ TEST(SceneScreenshot, DirectorFrameDrawsSpritesLabelsAndMenusToAPng) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SceneScreenshot, StatisticsShowAtTheLowerLeftWhenTheDirectorAsks) {
+    engine::AutoreleasePool pool;
+    auto context = engine::GLContext::createHeadless(1136, 640);
+    ASSERT_TRUE(context && context->makeCurrent());
+    auto* director = engine::Director::getInstance();
+    director->setDesignResolutionSize(1136, 640, engine::ResolutionPolicy::ExactFit);
+    director->setFrameSize(Size(1136, 640));
+    auto& renderer = engine::GLRenderer::getInstance();
+    renderer.attachToDirector();
+    director->runWithScene(engine::Scene::create());
+    auto inkAtLowerLeft = [&] {
+        engine::Image* shot = renderer.captureScreen();
+        int ink = 0;
+        for (int y = 600; y < 640; ++y)
+            for (int x = 0; x < 300; ++x)
+                if ((shot->pixelAt(x, y) >> 24) > 128) ++ink;
+        return ink;
+    };
+    director->setDisplayStats(true);
+    director->stepFrame(1.0f / 60);
+    EXPECT_GT(inkAtLowerLeft(), 50);
+    EXPECT_EQ(renderer.getLastFrameDrawCalls(), 0u) << "the statistics do not count themselves";
+    director->setDisplayStats(false);
+    director->stepFrame(1.0f / 60);
+    EXPECT_EQ(inkAtLowerLeft(), 0);
+    director->setRenderer(nullptr);
+    director->end();
+    director->stepFrame(0);
+}
+
+} // namespace

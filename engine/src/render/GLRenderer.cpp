@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 
 #include "GLStateCache.h"
 #include "engine/base/Log.h"
@@ -18,6 +19,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/TrueTypeFont.h"
 
 namespace engine {
 
@@ -124,6 +126,37 @@ void GLRenderer::beginFrame() {
 void GLRenderer::endFrame() {
     flush();
     m_lastFrameDrawCalls = m_drawCalls;
+    if (m_attached && Director::getInstance()->isDisplayStats()) drawStatistics();
+}
+
+void GLRenderer::drawStatistics() {
+    if (GLContext::currentId() == 0) return;
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f fps  %u draws  %zu quads", double(Director::getInstance()->getFrameRate()),
+                  m_lastFrameDrawCalls, m_quadsThisFrame);
+    if (!m_statsTexture || m_statsText != text) {
+        // The engine's default font: the statistics need no font of the game's.
+        TrueTypeFont* font = TrueTypeFont::fontForFile("");
+        if (!font) return;
+        TextBitmap bitmap = font->render(text, 18, Size(), TextHAlignment::Left, TextVAlignment::Top);
+        if (bitmap.empty()) return;
+        if (!m_statsTexture) m_statsTexture = new Texture2D();
+        m_statsTexture->initWithRGBA(bitmap.rgba.data(), bitmap.width, bitmap.height, true);
+        m_statsText = text;
+    }
+    const float w = float(m_statsTexture->getPixelsWide()), h = float(m_statsTexture->getPixelsHigh());
+    const float x = 4, y = 4;
+    const Color4B color(255, 255, 255, 255);
+    Quad q;
+    q.tl = {x, y + h, 0, color, 0, 0};
+    q.bl = {x, y, 0, color, 0, 1};
+    q.tr = {x + w, y + h, 0, color, 1, 0};
+    q.br = {x + w, y, 0, color, 1, 1};
+    unsigned counted = m_drawCalls;
+    drawQuad(q, m_statsTexture, ShaderCache::getInstance().programForKey(ShaderCache::kPositionTextureColor),
+             BlendFunc::premultiplied());
+    flush();
+    m_drawCalls = counted;
 }
 
 void GLRenderer::drawQuad(const Quad& quad, Texture2D* texture, ShaderProgram* program, BlendFunc blend) {

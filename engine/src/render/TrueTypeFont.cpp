@@ -97,6 +97,13 @@ TrueTypeFont* TrueTypeFont::fontForFile(const std::string& name) {
     auto& byName = fontsByName();
     auto found = byName.find(name);
     if (found != byName.end()) return found->second;
+    // No name asks for the engine's default font.
+    if (name.empty()) {
+        TrueTypeFont* font = fallbackPath().empty() ? nullptr : loadFile(fallbackPath());
+        if (font) byName[name] = font;
+        else log("TrueTypeFont: no default font");
+        return font;
+    }
     TrueTypeFont* font = loadFile(name);
     if (!font) {
         const std::string& fallback = fallbackPath();

@@ -49,7 +49,8 @@ void TrueTypeLabel::setFontName(const std::string& fontName) {
     if (fontName == m_fontName && m_font) return;
     m_fontName = fontName;
     std::string file = fontName;
-    if (file.find('.') == std::string::npos) file += ".ttf";
+    // "arial" means the font file "arial.ttf"; an empty name is the engine's default font.
+    if (!file.empty() && file.find('.') == std::string::npos) file += ".ttf";
     m_font = TrueTypeFont::fontForFile(file);
     updateTexture();
 }

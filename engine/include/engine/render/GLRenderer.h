@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -57,7 +58,9 @@ public:
 
     // Starts a frame on the default framebuffer: viewport, clear, projection; resets the counters.
     void beginFrame() override;
-    // Sends what is pending and closes the frame's statistics.
+    // Sends what is pending and closes the frame's statistics. When the director's statistics
+    // display is on, the frame rate and the frame's draw calls are drawn at the lower-left corner
+    // first (that text is not counted).
     void endFrame() override;
     // A flat rectangle of a node (colour layers); the colour is premultiplied here.
     void drawSolidRect(const AffineTransform& nodeToWorld, const Rect& rect, Color4B color) override;
@@ -111,6 +114,7 @@ private:
     GLRenderer();
     void updateProjection();
     bool ensureBuffers();
+    void drawStatistics();
     void appendQuads(const Quad* quads, std::size_t count);
 
     struct Target {
@@ -144,6 +148,8 @@ private:
     std::uint32_t m_indexBuffer = 0;     // static index buffer for m_batch's capacity
     std::uint32_t m_buffersContext = 0;  // context the two buffers belong to
     Texture2D* m_whiteTexture = nullptr; // 1x1 white texture for flat colours (owned)
+    Texture2D* m_statsTexture = nullptr; // rendered statistics text (owned), or null
+    std::string m_statsText;             // the text m_statsTexture shows
 
     bool m_attached = false;             // installed in the director by attachToDirector
     int m_purgeHook = -1;                // id of the director's purge hook, -1 before attaching

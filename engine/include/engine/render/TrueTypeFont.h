@@ -26,9 +26,11 @@ class TrueTypeFont {
 public:
     // The font of a file: a full path or a name found through the file utilities; loaded once and
     // kept for the process. When the file is missing or not a font, the fallback font is used if
-    // one is set and loads (with a log line either way); null when neither loads.
+    // one is set and loads (with a log line either way); null when neither loads. An empty name
+    // asks for the fallback (the engine's default font) without a log line.
     static TrueTypeFont* fontForFile(const std::string& name);
-    // A font file to use when the asked one cannot be loaded ("" for none).
+    // A font file to use when the asked one cannot be loaded ("" for none); the system's Liberation
+    // Sans by default, which the host replaces with the asset pack's font.
     static void setFallbackFontPath(const std::string& path);
 
     ~TrueTypeFont();
