@@ -3,11 +3,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "DefaultData.h"
 #include "GameInfoMgr.h"
 #include "IngameLogicMgr.h"
+#include "ResourceManager.h"
+#include "SoundManager.h"
+#include "UserInfoMgr.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/scene/AtlasLabel.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 
@@ -50,6 +60,9 @@ bool Testis::initTestis(TESTIS_TYPE camp, const TESTIS_INFO& info) {
         m_pView->setGaugeShape(m_eTestisShape);
     }
 
+    checkTentacleType();
+    checkTentacle();
+    createLabel();
     deriveAttackKind();
     m_bFirstAI = true;
     return true;
@@ -93,6 +106,7 @@ void Testis::addTestisCnt(float delta, Testis* source) {
 
     if (m_eTestisType == TESTIS_TYPE_NEUTRAL) {
         addNeutralPressure(delta, source);
+        showCount();
         return;
     }
 
@@ -109,6 +123,11 @@ void Testis::addTestisCnt(float delta, Testis* source) {
     } else if (m_eTestisType != TESTIS_TYPE_USER && m_fTestisCnt < 5.0f) {
         IngameLogicMgr::getInstance()->lastDisconnectWithAttacker(this);
     }
+    showCount();
+}
+
+void Testis::showCount() {
+    if (m_pCntLabel && m_fTestisCnt >= 0.0f) m_pCntLabel->setString(std::to_string(static_cast<int>(m_fTestisCnt)));
 }
 
 void Testis::addNeutralPressure(float delta, Testis* source) {
@@ -214,6 +233,7 @@ void Testis::setLevel() {
         m_pView->changedData();
         m_pView->setGaugeShape(m_eTestisShape);
     }
+    checkTentacle();
 }
 
 void Testis::setCamp(TESTIS_TYPE camp) {
@@ -227,7 +247,10 @@ void Testis::setCamp(TESTIS_TYPE camp) {
     m_nConnectCnt = 0;
 
     updateType();
+    checkTentacleType();
+    checkTentacle();
     setLevel();
+    createLabel();
     deriveAttackKind();
     if (m_pView) m_pView->changeTestisType();
 }
@@ -237,12 +260,14 @@ bool Testis::connected(Testis* target, float length) {
     (void)length;
     if (m_nConnectCnt >= m_stStat.nMaxLine) return false;
     ++m_nConnectCnt;
+    checkTentacle();
     return true;
 }
 
 void Testis::disconnected(Testis* target) {
     (void)target;
     if (m_nConnectCnt > 0) --m_nConnectCnt;
+    checkTentacle();
 }
 
 bool Testis::checkConnectCount() { return m_nConnectCnt < m_stStat.nMaxLine; }
@@ -335,4 +360,104 @@ engine::Rect Testis::getBox() {
 float Testis::getTestisHue(int camp) {
     static const float kHue[kCampCount] = {0.0f, 0.0f, -180.0f, 80.0f, -120.0f};
     return isCampIndex(camp) ? kHue[camp] : 0.0f;
+}
+
+const char* Testis::getLabelFontFile(int camp) {
+    switch (camp) {
+    case TESTIS_TYPE_USER: return "Source/1_Core_Font.png";
+    case TESTIS_TYPE_NEUTRAL: return "Source/5_zero_font.png";
+    case TESTIS_TYPE_COM2: return "Source/2_Enemy_Font.png";
+    case TESTIS_TYPE_COM3: return "Source/3_Enemy_VFont.png";
+    case TESTIS_TYPE_COM4: return "Source/4_Enemy_WFont.png";
+    default: return "";
+    }
+}
+
+void Testis::createLabel() {
+    if (m_pCntLabel) {
+        m_pCntLabel->removeFromParentAndCleanup(true);
+        m_pCntLabel = nullptr;
+    }
+    const char* font = getLabelFontFile(m_eTestisType);
+    if (!*font) return;
+    m_pCntLabel = engine::AtlasLabel::create(std::to_string(static_cast<int>(m_fTestisCnt)), font, 12, 16, '0');
+    m_pCntLabel->setAnchorPoint(engine::Point(0.5f, 0.5f));
+    m_pCntLabel->setPosition(engine::Point(0.0f, 0.0f));
+    addChild(m_pCntLabel, 11);
+}
+
+void Testis::pipeAttacked(const engine::Point& from, float angle) {
+    SoundManager::getInstance()->playEffect("Sound/crash_testis.mp3", 0.6f, false);
+    if (UserInfoMgr::getInstance()->getVibOp()) engine::AudioEngine::getInstance().vibrate(0.5f);
+    knockBack(from, 15.0f, false);
+    if (m_pView) {
+        static const int kImpactAni[6] = {0, 1, 1, 2, 3, 4};
+        const int shape = std::clamp(static_cast<int>(m_eTestisShape), 1, 6);
+        m_pView->showImpact(kImpactAni[shape - 1], angle, 2.0f * m_pView->getBodyScale());
+        if (m_eTestisType != TESTIS_TYPE_NEUTRAL) m_pView->setBodyAni(2);
+    }
+}
+
+void Testis::knockBack(const engine::Point& from, float distance, bool fromOrigin) {
+    stopAllActions();
+    if (fromOrigin) setPosition(m_ptOrigin);
+    // A unit of the base itself comes from where the base stands: no direction, no knock.
+    const engine::Point away = (m_ptOrigin - from).normalized() * distance;
+    engine::FiniteTimeAction* out = fromOrigin ? static_cast<engine::FiniteTimeAction*>(
+                                                     engine::MoveTo::create(0.2f, m_ptOrigin + away))
+                                               : engine::MoveBy::create(0.2f, away);
+    runAction(engine::Sequence::create(out, engine::MoveTo::create(0.8f, m_ptOrigin)));
+}
+
+void Testis::checkTentacleType() {
+    struct LampFiles {
+        const char* dark;
+        const char* lit;
+    };
+    static const LampFiles kFiles[kCampCount] = {
+        {"Source/Battle/Battle_TectacleAD.png", "Source/Battle/Battle_TectacleAL.png"},
+        {nullptr, nullptr},
+        {"Source/Battle/Battle_TectacleBD.png", "Source/Battle/Battle_TectacleBL.png"},
+        {"Source/Battle/Battle_TectacleDD.png", "Source/Battle/Battle_TectacleDL.png"},
+        {"Source/Battle/Battle_TectacleCD.png", "Source/Battle/Battle_TectacleCL.png"},
+    };
+    if (m_eTestisType == TESTIS_TYPE_NEUTRAL) return;
+    for (int i = 0; i < 3; ++i) {
+        for (engine::Sprite** lamp : {&m_pDarkLamp[i], &m_pLitLamp[i]}) {
+            if (*lamp) (*lamp)->removeFromParentAndCleanup(true);
+            *lamp = nullptr;
+        }
+    }
+    engine::Node* body = m_pView ? m_pView->getBodyNode() : nullptr;
+    if (!body || !isCampIndex(m_eTestisType)) return;
+    ResourceManager* resources = ResourceManager::getInstance();
+    for (int i = 0; i < 3; ++i) {
+        m_pDarkLamp[i] = resources->createSpr(kFiles[m_eTestisType].dark);
+        m_pLitLamp[i] = resources->createSpr(kFiles[m_eTestisType].lit);
+        body->addChild(m_pDarkLamp[i], 10);
+        body->addChild(m_pLitLamp[i], 10);
+    }
+}
+
+void Testis::checkTentacle() {
+    if (m_eTestisType == TESTIS_TYPE_NEUTRAL) return;
+    const int maxLines = m_stStat.nMaxLine;
+    for (int i = 0; i < 3; ++i) {
+        const engine::Point place(static_cast<float>(6 + 12 * i - 6 * maxLines), -23.0f);
+        if (m_pLitLamp[i]) {
+            m_pLitLamp[i]->setPosition(place);
+            m_pLitLamp[i]->setVisible(i < m_nConnectCnt);
+        }
+        if (m_pDarkLamp[i]) {
+            m_pDarkLamp[i]->setPosition(place);
+            m_pDarkLamp[i]->setVisible(i < maxLines);
+        }
+    }
+    if (m_nConnectCnt == 3 && m_pDarkLamp[1]) m_pDarkLamp[1]->setPositionY(-20.0f);
+    if (maxLines == 3 && m_pLitLamp[1]) m_pLitLamp[1]->setPositionY(-20.0f);
+}
+
+engine::Sprite* Testis::getLamp(bool lit, int index) const {
+    if (index < 0 || index > 2) return nullptr;
+    return lit ? m_pLitLamp[index] : m_pDarkLamp[index];
 }

@@ -9,6 +9,11 @@
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
 
+namespace engine {
+class AtlasLabel;
+class Sprite;
+}
+
 class Testis : public engine::Node {
 public:
     // Camps with a pressure counter on a neutral base (0 to 4).
@@ -57,6 +62,21 @@ public:
     void ableGrpWarpAtk();
     void checkGrpWarpAtk();
 
+    // Impact of a line that has finished growing into this base from `from`, turned by `angle`.
+    void pipeAttacked(const engine::Point& from, float angle);
+    // Knocked away from `from` by `distance` over 0.2 s of engine time, then back to the origin
+    // over 0.8 s. With `fromOrigin` the base first jumps back to its origin.
+    void knockBack(const engine::Point& from, float distance, bool fromOrigin);
+
+    // Line lamps on the body: the camp's sprites built again, and their places and visibility.
+    void checkTentacleType();
+    void checkTentacle();
+    engine::Sprite* getLamp(bool lit, int index) const;
+
+    // The count label of the camp's digits ("" when the camp has none).
+    void createLabel();
+    static const char* getLabelFontFile(int camp);
+
     // Touch and selection support of the battle field.
     bool isTouch(const engine::Point& point);
     void setSelected(bool selected);
@@ -99,6 +119,7 @@ public:
     void setFirstAI(bool first) { m_bFirstAI = first; }
     void setAITime(float seconds) { m_fAITime = seconds; }
     TestisView* getView() const { return m_pView.get(); }
+    engine::AtlasLabel* getCntLabel() const { return m_pCntLabel; }
 
 protected:
     Testis() = default;
@@ -108,6 +129,8 @@ protected:
     void captureBy(Testis* source, TESTIS_TYPE camp, int bodyAni);
     // Attack kind from the unit type, and the gauge shown for kinds 1 and 2 of a non-neutral base.
     void deriveAttackKind();
+    // The label shows the whole count.
+    void showCount();
     // Pressure rules of a neutral base after its count changed by `delta`.
     void addNeutralPressure(float delta, Testis* source);
 
@@ -116,6 +139,9 @@ protected:
     TESTIS_TYPE m_eTestisType = TESTIS_TYPE_NONE; // camp
     bool m_bFirstAI = false;             // the computer's first decision is still to come
     bool m_bAttacked = false;            // an enemy line targets this base
+    engine::AtlasLabel* m_pCntLabel = nullptr; // the count, a child at z 11; null for camp 5
+    engine::Sprite* m_pDarkLamp[3] = {};  // a line the shape allows, children of the body
+    engine::Sprite* m_pLitLamp[3] = {};   // a line in use
     TESTIS_STAT m_stStat;                // base-ability row of the current shape
     TESTIS_SHAPE m_eStartShape = TESTIS_SHAPE_NONE;  // shape at set-up
     TESTIS_SHAPE m_eTestisShape = TESTIS_SHAPE_NONE; // current shape

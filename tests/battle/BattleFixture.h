@@ -15,6 +15,7 @@
 #include "IngameLogicMgr.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/platform/SystemSeam.h"
 #include "engine/scene/Scene.h"
@@ -99,6 +100,8 @@ public:
 class BattleTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_savedRoots = engine::FileUtils::getInstance().getSearchRoots();
+        engine::FileUtils::getInstance().setSearchRoots({QM_SAMPLE_ASSETS_DIR});
         setBalancingTables();
         engine::Director* director = engine::Director::getInstance();
         director->setDesignResolutionSize(1136.0f, 640.0f, engine::ResolutionPolicy::ExactFit);
@@ -124,6 +127,7 @@ protected:
         IngameLogicMgr::getInstance()->clear();
         IngameLogicMgr::getInstance()->setWinHook(nullptr, nullptr);
         engine::AutoreleasePool::current().drain();
+        engine::FileUtils::getInstance().setSearchRoots(m_savedRoots);
     }
 
     // A base of `camp` on the field (z 2), registered.
@@ -142,6 +146,9 @@ protected:
     engine::sys::ScopedRandomSource random{engine::sys::SeededRandom(20240607)};
     engine::Scene* scene = nullptr;  // the running scene
     ModelField* field = nullptr;     // the battle field of the test
+
+private:
+    std::vector<std::string> m_savedRoots; // file search roots before the test
 };
 
 } // namespace battletest
@@ -154,10 +161,11 @@ public:
     explicit RecordingView(std::vector<std::string>* journal) : m_journal(journal) {}
 
     void initView(Testis* base, TESTIS_SHAPE shape, TESTIS_TYPE camp) override {
-        (void)base;
+        m_pBody = engine::Node::create();
+        base->addChild(m_pBody, 10);
         note("init " + std::to_string(shape) + " " + std::to_string(camp));
     }
-    engine::Node* getBodyNode() override { return nullptr; }
+    engine::Node* getBodyNode() override { return m_pBody; }
     void setBodyCamp(TESTIS_TYPE camp) override { note("camp " + std::to_string(camp)); }
     void setTestisType(TESTIS_SHAPE shape, TESTIS_TYPE camp) override {
         note("type " + std::to_string(shape) + " " + std::to_string(camp));
@@ -199,6 +207,7 @@ public:
 private:
     void note(const std::string& line) { m_journal->push_back(line); }
     std::vector<std::string>* m_journal; // where the calls go
+    engine::Node* m_pBody = nullptr;     // stands in for the body sprite (a child of the base)
     int m_nAni = 0;                      // the body animation last set
 };
 

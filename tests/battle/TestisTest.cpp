@@ -8,7 +8,13 @@
 
 #include "BattleFixture.h"
 #include "engine/actions/MoveBy.h"
+#include "SoundManager.h"
+#include "UserInfoMgr.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"
+#include "engine/scene/AtlasLabel.h"
+#include "engine/scene/Sprite.h"
 
 using namespace battletest;
 
@@ -372,6 +378,143 @@ TEST_F(TestisTest, BaseGoneFromTheFieldLeavesNoPointerInTheRegistry) {
     gone->removeFromParent();
     engine::AutoreleasePool::current().drain();
     EXPECT_EQ(IngameLogicMgr::getInstance()->getVecTestis(), std::vector<Testis*>{kept});
+}
+
+} // namespace
+
+namespace {
+
+// Routes the audio engine into a recording backend for the life of a test, with effects on.
+class ScopedAudioRecord {
+public:
+    ScopedAudioRecord() {
+        auto backend = std::make_unique<engine::RecordingAudioBackend>();
+        m_record = backend.get();
+        m_previous = engine::AudioEngine::getInstance().setBackend(std::move(backend));
+        m_effects = SoundManager::getInstance()->getEffect();
+        SoundManager::getInstance()->setEffect(true);
+    }
+    ~ScopedAudioRecord() {
+        engine::AudioEngine::getInstance().setBackend(std::move(m_previous));
+        SoundManager::getInstance()->setEffect(m_effects);
+    }
+    std::size_t count(const std::string& text) const {
+        std::size_t n = 0;
+        for (const std::string& call : m_record->calls()) n += call.find(text) != std::string::npos;
+        return n;
+    }
+
+private:
+    engine::RecordingAudioBackend* m_record = nullptr;  // owned by the audio engine meanwhile
+    std::unique_ptr<engine::AudioBackend> m_previous;   // put back at the end
+    bool m_effects = false;                             // the effect switch before
+};
+
+TEST_F(TestisTest, CountLabelShowsTheWholeCountInTheCampsDigits) {
+    AITestis* base = addBase(TESTIS_TYPE_USER, record(100, 100, 5, 12));
+    ASSERT_NE(base->getCntLabel(), nullptr);
+    EXPECT_EQ(base->getCntLabel()->getString(), "12");
+    base->addTestisCnt(0.9f, base);
+    EXPECT_EQ(base->getCntLabel()->getString(), "12");
+    base->addTestisCnt(0.1f, base);
+    EXPECT_EQ(base->getCntLabel()->getString(), "13");
+    EXPECT_GT(base->getCntLabel()->getQuadCount(), 0u) << "the sample pack's digits are found";
+
+    EXPECT_NE(addBase(TESTIS_TYPE_NEUTRAL, record(100, 100, 5, 7))->getCntLabel(), nullptr);
+    EXPECT_EQ(addBase(TESTIS_TYPE_NONE, record(100, 100, 5, 7))->getCntLabel(), nullptr) << "camp 5 has no digits";
+
+    AITestis* com = addBase(TESTIS_TYPE_COM2, record(300, 100, 5, 1));
+    engine::AtlasLabel* before = com->getCntLabel();
+    com->addTestisCnt(-1.0f, base);
+    ASSERT_EQ(com->getTestisType(), TESTIS_TYPE_USER);
+    EXPECT_NE(com->getCntLabel(), before) << "a capture rebuilds the label in the new camp's digits";
+    EXPECT_EQ(com->getCntLabel()->getString(), "0");
+}
+
+TEST_F(TestisTest, LineImpactKnocksTheBaseAndFlashesByShape) {
+    struct Case {
+        int count;
+        int animation;
+    };
+    for (Case c : {Case{5, 0}, Case{12, 1}, Case{30, 1}, Case{50, 2}, Case{80, 3}, Case{105, 4}}) {
+        std::vector<std::string> journal;
+        ScopedRecordingViews views(&journal);
+        ScopedAudioRecord audio;
+        AITestis* base = addBase(TESTIS_TYPE_COM3, record(300, 300, 11, c.count));
+        journal.clear();
+        base->pipeAttacked(engine::Point(200.0f, 300.0f), 30.0f);
+        EXPECT_EQ(journal, (std::vector<std::string>{"impact " + std::to_string(c.animation), "ani 2"})) << c.count;
+        EXPECT_EQ(audio.count("Sound/crash_testis.mp3"), 1u);
+        EXPECT_EQ(audio.count("vibrate 0.50"), 1u);
+
+        // 0.2 s of engine time is 8 frames at speed index 0 (after the action's first step).
+        frames(9);
+        EXPECT_NEAR(base->getPositionX(), 315.0f, 0.01f) << c.count;
+        EXPECT_NEAR(base->getPositionY(), 300.0f, 0.01f) << c.count;
+        frames(33);
+        EXPECT_EQ(base->getPosition(), engine::Point(300.0f, 300.0f)) << c.count;
+    }
+
+    ScopedAudioRecord audio;
+    UserInfoMgr::getInstance()->setVibOp(false);
+    std::vector<std::string> journal;
+    ScopedRecordingViews views(&journal);
+    AITestis* neutral = addBase(TESTIS_TYPE_NEUTRAL, record(300, 300, 11, 5));
+    journal.clear();
+    neutral->pipeAttacked(neutral->getPosition(), 0.0f);
+    UserInfoMgr::getInstance()->setVibOp(true);
+    EXPECT_EQ(audio.count("vibrate"), 0u) << "vibration is an option";
+    EXPECT_EQ(journal, std::vector<std::string>{"impact 0"}) << "a neutral body does not play the hit";
+    frames(2);
+    EXPECT_EQ(neutral->getPosition(), engine::Point(300.0f, 300.0f)) << "a line from the base itself has no direction";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TestisTest, LineLampsShowTheLinesAllowedAndInUse) {
+    struct Case {
+        int maxLines;
+        int inUse;
+        std::vector<float> darkY; // visible dark lamps, by index
+        std::vector<float> litY;  // visible lit lamps
+    };
+    const Case cases[] = {
+        {1, 0, {-23}, {}},
+        {2, 1, {-23, -23}, {-23}},
+        {3, 2, {-23, -23, -23}, {-23, -20}},
+        {3, 3, {-23, -20, -23}, {-23, -20, -23}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> journal;
+        ScopedRecordingViews views(&journal);
+        DefaultData::getInstance()->vecTestisStat[0].nMaxLine = c.maxLines;
+        AITestis* base = addBase(TESTIS_TYPE_COM4, record(300, 300, 5, 5));
+        for (int i = 0; i < c.inUse; ++i) base->connected(nullptr, 1.0f);
+        std::vector<float> darkY, litY;
+        for (int i = 0; i < 3; ++i) {
+            engine::Sprite* dark = base->getLamp(false, i);
+            engine::Sprite* lit = base->getLamp(true, i);
+            ASSERT_TRUE(dark && lit);
+            EXPECT_EQ(dark->getParent(), base->getView()->getBodyNode());
+            EXPECT_FLOAT_EQ(dark->getPositionX(), static_cast<float>(6 + 12 * i - 6 * c.maxLines));
+            if (dark->isVisible()) darkY.push_back(dark->getPositionY());
+            if (lit->isVisible()) litY.push_back(lit->getPositionY());
+        }
+        EXPECT_EQ(darkY, c.darkY) << c.maxLines << "/" << c.inUse;
+        EXPECT_EQ(litY, c.litY) << c.maxLines << "/" << c.inUse;
+    }
+    std::vector<std::string> journal;
+    ScopedRecordingViews views(&journal);
+    AITestis* neutral = addBase(TESTIS_TYPE_NEUTRAL, record(300, 300, 5, 5));
+    EXPECT_EQ(neutral->getLamp(false, 0), nullptr) << "a neutral base has no lamps";
+    AITestis* com = addBase(TESTIS_TYPE_COM2, record(300, 300, 5, 1));
+    engine::RefPtr<engine::Sprite> before(com->getLamp(true, 0));
+    AITestis* player = addBase(TESTIS_TYPE_USER, record(100, 300, 5, 20));
+    com->addTestisCnt(-1.0f, player);
+    EXPECT_NE(com->getLamp(true, 0), before.get()) << "a capture builds the new camp's lamps";
+    EXPECT_EQ(before->getParent(), nullptr);
 }
 
 } // namespace
