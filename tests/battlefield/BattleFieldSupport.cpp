@@ -5,6 +5,11 @@
 #include <fstream>
 #include <vector>
 
+#include "DefaultData.h"
+#include "GameInfoMgr.h"
+#include "IngameLogicMgr.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/TextureCache.h"
@@ -50,6 +55,44 @@ void GLFixture::TearDown() {
 }
 
 engine::Image* GLFixture::capture() { return engine::GLRenderer::getInstance().captureScreen(); }
+
+void SceneFixture::SetUp() {
+    m_pool = std::make_unique<engine::AutoreleasePool>();
+    useSamplePack();
+    IngameLogicMgr::getInstance()->clear();
+    engine::Director* director = engine::Director::getInstance();
+    director->setDesignResolutionSize(1136.0f, 640.0f, engine::ResolutionPolicy::ExactFit);
+    director->getScheduler()->setTimeScale(1.0f);
+    m_scene = engine::Scene::create();
+    m_root = engine::Node::create();
+    m_scene->addChild(m_root);
+    director->runWithScene(m_scene);
+    director->stepFrame(0.0f);
+}
+
+void SceneFixture::TearDown() {
+    engine::Director* director = engine::Director::getInstance();
+    director->end();
+    director->stepFrame(0.0f);
+    director->getScheduler()->setTimeScale(1.0f);
+    IngameLogicMgr::getInstance()->clear();
+    m_pool.reset();
+}
+
+void SceneFixture::step(float dt) { engine::Director::getInstance()->stepFrame(dt); }
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+void useSamplePack() {
+    engine::FileUtils::getInstance().setSearchRoots({QM_SAMPLE_ASSETS_DIR});
+    static bool loaded = false;
+    if (!loaded) {
+        DefaultData::getInstance()->initDefaultData();
+        loaded = true;
+    }
+}
 
 void keepShot(const engine::Image* image, const std::string& name) {
     const char* folder = std::getenv("QM_SHOT_DIR");

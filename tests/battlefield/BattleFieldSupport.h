@@ -13,6 +13,7 @@
 #include "engine/platform/Renderer.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Image.h"
+#include "engine/scene/Scene.h"
 
 namespace bftest {
 
@@ -51,6 +52,25 @@ protected:
     std::unique_ptr<engine::GLContext> m_context;
     std::unique_ptr<AssetFolder> m_assets;
 };
+
+// A running scene with a root node at the origin, the sample pack's assets and data, an empty battle
+// registry and the engine's time scale at 1; `step` runs one director frame.
+class SceneFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void step(float dt);
+
+    std::unique_ptr<engine::AutoreleasePool> m_pool;
+    engine::Scene* m_scene = nullptr; // held by the director while it runs
+    engine::Node* m_root = nullptr;   // child of m_scene
+};
+
+bool endsWith(const std::string& text, const std::string& tail);
+
+// Makes the sample asset pack the file utilities' only search root and loads its data sheet once
+// per process (balancing tables and stage data of the whole campaign).
+void useSamplePack();
 
 // Writes the picture to $QM_SHOT_DIR/<name>.png when that variable is set, so a person can look at
 // what a test saw.

@@ -1,0 +1,15 @@
+// Builds the scene of each scene state for GameInfoMgr::SceneChange: the one place that knows which
+// class makes which screen.
+#pragma once
+
+#include "GameTypes.h"
+
+namespace engine {
+class Scene;
+}
+
+class SceneFactory {
+public:
+    // A new (autoreleased) scene for state 0-5; null for any other state.
+    static engine::Scene* createScene(SCENE_STATE state);
+};
