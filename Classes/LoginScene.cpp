@@ -12,6 +12,7 @@
 #include "PopupYesNo.h"
 #include "QMDBtn.h"
 #include "ResourceManager.h"
+#include "SceneFactory.h"
 #include "SoundManager.h"
 #include "WorldMapMgr.h"
 #include "engine/base/Log.h"
@@ -30,15 +31,8 @@ constexpr int kExitQuestionText = 42;
 } // namespace
 
 engine::Scene* LoginScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
     LoginScene* layer = new LoginScene();
-    if (layer->init()) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        delete layer;
-    }
-    return scene;
+    return SceneFactory::sceneWithLayer(layer, layer->init());
 }
 
 LoginScene::~LoginScene() {

@@ -2,6 +2,7 @@
 #include "PlaceholderScene.h"
 
 #include "And_BackBtnMgr.h"
+#include "SceneFactory.h"
 #include "engine/base/Log.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Director.h"
@@ -9,15 +10,8 @@
 #include "engine/scene/TrueTypeLabel.h"
 
 engine::Scene* PlaceholderScene::scene(SCENE_STATE state) {
-    engine::Scene* scene = engine::Scene::create();
     PlaceholderScene* layer = new PlaceholderScene();
-    if (layer->initPlaceholderScene(state)) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        delete layer;
-    }
-    return scene;
+    return SceneFactory::sceneWithLayer(layer, layer->initPlaceholderScene(state));
 }
 
 const char* PlaceholderScene::stateName(SCENE_STATE state) {

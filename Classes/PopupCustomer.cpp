@@ -4,8 +4,6 @@
 #include "BtnMgr.h"
 #include "LanguageMgr.h"
 #include "PopupLayout.h"
-#include "SoundManager.h"
-#include "engine/scene/ImageMenuItem.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TrueTypeLabel.h"
@@ -17,15 +15,6 @@ constexpr int kRightCaption = 37;
 
 std::string caption(int id) {
     return LanguageMgr::getInstance()->getSystemString(static_cast<QM_SYSTEM_STRING_STATE>(id), 0, 0, 0);
-}
-
-engine::Menu* addButton(PopupCustomer* popup, const char* image, const char* pressed, float x,
-                        void (PopupCustomer::*action)(engine::Ref*)) {
-    engine::ImageMenuItem* item = engine::ImageMenuItem::create(image, pressed, popup, action);
-    engine::Menu* menu = item ? engine::Menu::create(item) : engine::Menu::create();
-    menu->setPosition(x, 100.0f);
-    popup->addChild(menu, 1);
-    return menu;
 }
 
 engine::TrueTypeLabel* addCaption(PopupCustomer* popup, int id, float x) {
@@ -51,11 +40,11 @@ bool PopupCustomer::initPopupCustomer() {
     m_pBackground = PopupLayout::addBackground(this);
     m_fBackHeight = m_pBackground ? m_pBackground->getContentSize().height : 0.0f;
     m_pLabel = PopupLayout::addLabel(this, 28.0f, engine::Color3B(255, 255, 255));
-    m_pLeftMenu = addButton(this, "Source/Customer_Done.png", "Source/Customer_Done_L.png", 428.0f,
-                            &PopupCustomer::YesCallback);
+    m_pLeftMenu = PopupLayout::addButton(this, "Source/Customer_Done.png", "Source/Customer_Done_L.png", 428.0f,
+                                         engine::selector(&PopupCustomer::YesCallback));
     m_pLeftCaption = addCaption(this, kLeftCaption, 428.0f);
-    m_pRightMenu = addButton(this, "Source/Customer_Confirm.png", "Source/Customer_Confirm_L.png", 708.0f,
-                             &PopupCustomer::NoCallback);
+    m_pRightMenu = PopupLayout::addButton(this, "Source/Customer_Confirm.png", "Source/Customer_Confirm_L.png", 708.0f,
+                                          engine::selector(&PopupCustomer::NoCallback));
     m_pRightCaption = addCaption(this, kRightCaption, 708.0f);
     setVisible(false);
     m_bActivation = false;
@@ -78,12 +67,7 @@ void PopupCustomer::setInfo(const char* text, float scaleY) {
 }
 
 void PopupCustomer::answer(engine::Ref* target, engine::ObjectSelector callback) {
-    SoundManager::getInstance()->playButtonEffect();
-    BtnMgr::getInstance()->vecBtnEnable(true);
-    setVisible(false);
-    m_bActivation = false;
-    engine::RefPtr<PopupCustomer> keepAlive(this);
-    if (target && callback) (target->*callback)(this);
+    PopupLayout::close(this, m_bActivation, target, callback);
 }
 
 void PopupCustomer::YesCallback(engine::Ref*) { answer(m_pFirstTarget, m_pfnFirstCallback); }

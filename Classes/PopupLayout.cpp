@@ -1,7 +1,11 @@
 // The shared parts of the pop-ups.
 #include "PopupLayout.h"
 
+#include "BtnMgr.h"
 #include "ResourceManager.h"
+#include "SoundManager.h"
+#include "engine/scene/ImageMenuItem.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TrueTypeLabel.h"
 
@@ -21,4 +25,23 @@ engine::TrueTypeLabel* PopupLayout::addLabel(engine::Node* popup, float size, co
     label->setColor(color);
     popup->addChild(label, 1);
     return label;
+}
+
+engine::Menu* PopupLayout::addButton(engine::Node* popup, const std::string& image, const std::string& pressed, float x,
+                                     engine::ObjectSelector action) {
+    engine::ImageMenuItem* item = engine::ImageMenuItem::create(image, pressed, popup, action);
+    engine::Menu* menu = item ? engine::Menu::create(item) : engine::Menu::create();
+    menu->setPosition(x, 100.0f);
+    popup->addChild(menu, 1);
+    return menu;
+}
+
+void PopupLayout::close(engine::Node* popup, bool& activation, engine::Ref* target, engine::ObjectSelector callback) {
+    SoundManager::getInstance()->playButtonEffect();
+    BtnMgr::getInstance()->vecBtnEnable(true);
+    popup->setVisible(false);
+    activation = false;
+    // The callback may release the pop-up (a scene change); keep it until the call returns.
+    engine::RefPtr<engine::Node> keepAlive(popup);
+    if (target && callback) (target->*callback)(popup);
 }

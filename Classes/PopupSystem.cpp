@@ -6,8 +6,6 @@
 #include "LanguageMgr.h"
 #include "PopupLayout.h"
 #include "ResourceManager.h"
-#include "SoundManager.h"
-#include "engine/scene/ImageMenuItem.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TrueTypeLabel.h"
@@ -44,12 +42,9 @@ bool PopupSystem::initPopupSystem(bool closeSpr) {
 
 void PopupSystem::buildOkMenu() {
     LanguageMgr* language = LanguageMgr::getInstance();
-    engine::ImageMenuItem* item = engine::ImageMenuItem::create(
-        language->getResourceFileName("Source/Button_OptionOk"), language->getResourceFileName("Source/Button_OptionOk_L"),
-        this, &PopupSystem::CloseCallback);
-    m_pOkMenu = item ? engine::Menu::create(item) : engine::Menu::create();
-    m_pOkMenu->setPosition(568.0f, 100.0f);
-    addChild(m_pOkMenu, 1);
+    m_pOkMenu = PopupLayout::addButton(this, language->getResourceFileName("Source/Button_OptionOk"),
+                                       language->getResourceFileName("Source/Button_OptionOk_L"), 568.0f,
+                                       engine::selector(&PopupSystem::CloseCallback));
     m_nLangType = language->getLanguageType();
 }
 
@@ -70,13 +65,9 @@ void PopupSystem::setInfo(const char* text, float scaleY) {
 }
 
 void PopupSystem::close() {
-    SoundManager::getInstance()->playButtonEffect();
-    BtnMgr::getInstance()->vecBtnEnable(true);
-    setVisible(false);
-    m_bActivation = false;
     // The pop-up may be released by its callbacks (a scene change); keep it until they return.
     engine::RefPtr<PopupSystem> keepAlive(this);
-    if (m_pCloseTarget && m_pfnCloseCallback) (m_pCloseTarget->*m_pfnCloseCallback)(this);
+    PopupLayout::close(this, m_bActivation, m_pCloseTarget, m_pfnCloseCallback);
     engine::Ref* onceTarget = m_pOnceTarget;
     engine::ObjectSelector once = m_pfnOnceCallback;
     m_pOnceTarget = nullptr;

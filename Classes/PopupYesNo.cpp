@@ -4,8 +4,6 @@
 #include "BtnMgr.h"
 #include "LanguageMgr.h"
 #include "PopupLayout.h"
-#include "SoundManager.h"
-#include "engine/scene/ImageMenuItem.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TrueTypeLabel.h"
@@ -15,12 +13,8 @@ namespace {
 engine::Menu* addButton(PopupYesNo* popup, const char* image, const char* pressed, float x,
                         void (PopupYesNo::*action)(engine::Ref*)) {
     LanguageMgr* language = LanguageMgr::getInstance();
-    engine::ImageMenuItem* item = engine::ImageMenuItem::create(language->getResourceFileName(image),
-                                                                language->getResourceFileName(pressed), popup, action);
-    engine::Menu* menu = item ? engine::Menu::create(item) : engine::Menu::create();
-    menu->setPosition(x, 100.0f);
-    popup->addChild(menu, 1);
-    return menu;
+    return PopupLayout::addButton(popup, language->getResourceFileName(image), language->getResourceFileName(pressed), x,
+                                  engine::selector(action));
 }
 
 } // namespace
@@ -58,12 +52,7 @@ void PopupYesNo::setInfo(const char* text, float scaleY) {
 }
 
 void PopupYesNo::answer(engine::Ref* target, engine::ObjectSelector callback) {
-    SoundManager::getInstance()->playButtonEffect();
-    BtnMgr::getInstance()->vecBtnEnable(true);
-    setVisible(false);
-    m_bActivation = false;
-    engine::RefPtr<PopupYesNo> keepAlive(this);
-    if (target && callback) (target->*callback)(this);
+    PopupLayout::close(this, m_bActivation, target, callback);
 }
 
 void PopupYesNo::YesCallback(engine::Ref*) { answer(m_pYesTarget, m_pfnYesCallback); }

@@ -2,6 +2,8 @@
 #include "SceneFactory.h"
 
 #include "PlaceholderScene.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 
 engine::Scene* SceneFactory::createScene(SCENE_STATE state) {
     switch (state) {
@@ -14,4 +16,15 @@ engine::Scene* SceneFactory::createScene(SCENE_STATE state) {
     case SCENE_STATE_PRE: break;
     }
     return nullptr;
+}
+
+engine::Scene* SceneFactory::sceneWithLayer(engine::Layer* layer, bool initialised) {
+    engine::Scene* scene = engine::Scene::create();
+    if (initialised) {
+        layer->autorelease();
+        scene->addChild(layer);
+    } else {
+        delete layer;
+    }
+    return scene;
 }

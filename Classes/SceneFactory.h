@@ -5,11 +5,15 @@
 #include "GameTypes.h"
 
 namespace engine {
+class Layer;
 class Scene;
-}
+} // namespace engine
 
 class SceneFactory {
 public:
     // A new (autoreleased) scene for state 0-5; null for any other state.
     static engine::Scene* createScene(SCENE_STATE state);
+    // An engine scene holding a screen's new layer: autoreleased and added when its init succeeded,
+    // else deleted, leaving the scene empty.
+    static engine::Scene* sceneWithLayer(engine::Layer* layer, bool initialised);
 };

@@ -4,6 +4,7 @@
 #include "BtnMgr.h"
 #include "LoginScene.h"
 #include "ResourceManager.h"
+#include "SceneFactory.h"
 #include "TitleLogoCILayer.h"
 #include "UserInfoMgr.h"
 #include "engine/input/TouchDispatcher.h"
@@ -13,15 +14,8 @@
 #include "engine/scene/TransitionFade.h"
 
 engine::Scene* TitleScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
     TitleScene* layer = new TitleScene();
-    if (layer->init()) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        delete layer;
-    }
-    return scene;
+    return SceneFactory::sceneWithLayer(layer, layer->init());
 }
 
 bool TitleScene::init() {

@@ -23,8 +23,10 @@ protected:
         login = dynamic_cast<LoginScene*>(director()->getRunningScene()->getChildren().front());
         ASSERT_NE(login, nullptr);
     }
+    // The back key as the device reports it: the export called from a Java thread.
     void back() {
-        And_BackBtnMgr::getInstance()->setChkFlag(true);
+        ASSERT_TRUE(qmtest::Jvm::get().invokeLater("qv.Fernhollow.Quillmarch", "BackBtn", std::chrono::milliseconds(0)));
+        ASSERT_TRUE(qmtest::Jvm::get().awaitIdle());
         frames(1);
     }
     LoginScene* login = nullptr;
