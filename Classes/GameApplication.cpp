@@ -1,8 +1,14 @@
 // The game's launch, background and foreground handling.
 #include "GameApplication.h"
 
+#include "BuildManager.h"
+#include "GameInfoMgr.h"
+#include "LanguageMgr.h"
+#include "TitleScene.h"
+#include "UserInfoMgr.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/SystemSeam.h"
 #include "engine/scene/Scene.h"
 
 GameApplication::GameApplication() = default;
@@ -12,9 +18,14 @@ GameApplication::~GameApplication() = default;
 bool GameApplication::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
     director->setDesignResolutionSize(1136.0f, 640.0f, engine::ResolutionPolicy::ExactFit);
+    director->setDisplayStats(true);
     director->setAnimationInterval(1.0 / 60.0);
     director->setDepthTest(false);
-    director->runWithScene(engine::Scene::create());
+    engine::sys::srand(static_cast<unsigned int>(engine::sys::time()));
+    BuildManager::getInstance()->setMarketState();
+    LanguageMgr::getInstance()->initLanguageMgr();
+    GameInfoMgr::getInstance()->setSceneState(SCENE_STATE_WORLDMAP);
+    director->runWithScene(TitleScene::scene());
     return true;
 }
 
@@ -22,10 +33,12 @@ void GameApplication::applicationDidEnterBackground() {
     engine::Director::getInstance()->stopAnimation();
     engine::AudioEngine::getInstance().pauseBackgroundMusic();
     engine::AudioEngine::getInstance().pauseAllEffects();
+    UserInfoMgr::getInstance()->setReview(false);
 }
 
 void GameApplication::applicationWillEnterForeground() {
     engine::Director::getInstance()->startAnimation();
     engine::AudioEngine::getInstance().resumeBackgroundMusic();
     engine::AudioEngine::getInstance().resumeAllEffects();
+    UserInfoMgr::getInstance()->setReview(true);
 }

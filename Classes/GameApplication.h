@@ -9,7 +9,8 @@ public:
     GameApplication();
     virtual ~GameApplication();
 
-    // Design size 1136 x 640 with exact fit, 1/60 s frames, no depth test, then the first scene.
+    // Design size 1136 x 640 with exact fit, statistics on, 1/60 s frames, no depth test, the random
+    // seed, the build constants, the interface texts, scene state 0, then the title scene.
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

@@ -74,6 +74,19 @@ public:
     virtual const std::string& getVersion() const { return m_strVersion; }
     virtual void setVersion(const std::string& value) { m_strVersion = value; }
 
+    // Start-up step: the store number and version from Java (-1 and "" when a lookup fails), then
+    // the cash table.
+    void initGameInfoMgr();
+    // Fills the 21 store products; with store 21 rows 0-9 take their second price.
+    void initCashInfo();
+
+    // The one scene switch: 6 means the previous scene; a target outside 0-5 changes nothing. The
+    // outgoing scene is frozen at once, the buttons, effects, touch handlers, purchase and
+    // advertisement callbacks and the button registry are cleared, the previous state remembered
+    // (leaving the shop remembers the world map or the continent), the new scene built and faded to
+    // over 1.0 s, and the caches purged.
+    void SceneChange(SCENE_STATE state);
+
     // Battle speed: an index other than 3 becomes SpdIdx (3 keeps the stored one). On: SpdIdx 0, 1, 2
     // give IngameSpd 1.5, 2.25, 3.0 (another stored index keeps it), and the engine's global time
     // scale becomes IngameSpd. Off: the time scale goes back to 1.0; both values stay.
@@ -84,6 +97,25 @@ public:
     // the current unit type (the computer camps keep the modes drawn when the stage was read).
     void startStage(int stage, bool replay);
     void setStageInfo(int stage);
+
+    // The current stage's reward: unless it was cleared before (and force is false), adds the
+    // stage's gold for `stars` (0-3) and saves; the gold becomes GetGold.
+    void endStage(int stars, bool force);
+
+    // Resource changes: floored at 0 and saturated at the int range. They do not save: the caller
+    // saves with updateGameData.
+    void changeGold(int delta);
+    void changeBro(int delta);
+    void changeDna(int delta);
+    // Saves resources, reached stage and unit type (the GameData table).
+    void updateGameData();
+
+    // Rows of a cloud restore, applied on the game thread: each writes the managers, then the
+    // database. Stage rows outside 0-247 and tribute rows outside 0-11 are ignored.
+    void setOptionData(int bgm, int effect, int push, int vibration, int groupLevel);
+    void setExploData(int stamina, int year, int month, int day, int hour);
+    void setStageData(int row, int time, int star, int lastTime, int lastStar);
+    void setTributeData(int row, int year, int month, int day, int hour);
 
     // Lookups of the balancing tables (copies).
     TESTIS_SHAPE getTestisShape(int count);

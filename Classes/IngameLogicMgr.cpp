@@ -6,6 +6,7 @@
 #include "GameInfoMgr.h"
 #include "SQLite3Manager.h"
 #include "Testis.h"
+#include "ConnectTestis.h"
 #include "DRULib.h"
 #include "engine/base/Log.h"
 
@@ -147,9 +148,94 @@ bool IngameLogicMgr::isCrossToWall(const PT_LINE& segment, PT_LINE* edge) {
     return false;
 }
 
-void IngameLogicMgr::allDisconnectFromTarget(Testis* base) {
-    (void)base;
-    if (m_pWinTarget && m_pfnWinSelector) (m_pWinTarget->*m_pfnWinSelector)(nullptr);
+int IngameLogicMgr::getConnectTestisIndex(const ConnectTestis* line) const {
+    auto it = std::find(m_vecConnectTestis.begin(), m_vecConnectTestis.end(), line);
+    return it == m_vecConnectTestis.end() ? -1 : static_cast<int>(it - m_vecConnectTestis.begin());
 }
 
-void IngameLogicMgr::lastDisconnectWithAttacker(Testis* base) { (void)base; }
+ConnectTestis* IngameLogicMgr::hasConnect(Testis* from, Testis* to) {
+    for (ConnectTestis* line : m_vecConnectTestis) {
+        // A cut line still carrying its units home is no line between the two bases any more.
+        if (line && !line->getIsDisconnect() && line->isSameCheck(from, to)) return line;
+    }
+    return nullptr;
+}
+
+void IngameLogicMgr::addConnectTestis(Testis* from, Testis* to, engine::Node* parent) {
+    m_pLastFrom = from;
+    m_pLastTo = to;
+    if (!from || !to || from == to) return;
+    if (hasConnect(from, to)) return;
+    if (isCrossToWall(PT_LINE{from->getPosition(), to->getPosition()})) return;
+    if (ConnectTestis* back = hasConnect(to, from)) {
+        back->setConfront(true, from);
+        return;
+    }
+    if (!from->isPossibleAttack() || !parent) return;
+    ConnectTestis* line = ConnectTestis::create(from, to);
+    if (!line) return;
+    parent->addChild(line, 1);
+    m_vecConnectTestis.push_back(line);
+}
+
+namespace {
+
+std::vector<engine::RefPtr<ConnectTestis>> snapshotLines(const std::vector<ConnectTestis*>& lines) {
+    std::vector<engine::RefPtr<ConnectTestis>> copy;
+    copy.reserve(lines.size());
+    for (ConnectTestis* line : lines) copy.emplace_back(line);
+    return copy;
+}
+
+} // namespace
+
+void IngameLogicMgr::allDisconnectFromTarget(Testis* base) {
+    for (const auto& line : snapshotLines(m_vecConnectTestis)) {
+        if (!line || line->getIsDisconnect()) continue;
+        if (line->getFrom() == base) {
+            line->disconnect(line->getTo()->getPosition());
+        } else if (line->getTo() == base) {
+            // The capturer's own line brings its units in; any other line takes them home.
+            const bool oneCamp = line->getFrom()->getTestisType() == line->getTo()->getTestisType();
+            line->disconnect(oneCamp ? line->getFrom()->getPosition() : line->getTo()->getPosition());
+        }
+    }
+    if (m_pWinTarget && m_pfnWinSelector) {
+        engine::RefPtr<engine::Ref> target(m_pWinTarget);
+        (target.get()->*m_pfnWinSelector)(nullptr);
+    }
+}
+
+void IngameLogicMgr::lastDisconnectWithAttacker(Testis* base) {
+    for (auto it = m_vecConnectTestis.rbegin(); it != m_vecConnectTestis.rend(); ++it) {
+        ConnectTestis* line = *it;
+        if (!line || line->getIsDisconnect() || line->getFrom() != base) continue;
+        engine::RefPtr<ConnectTestis> keep(line);
+        if (line->getIsConfront()) {
+            line->setConfront(false, base);
+        } else {
+            line->disconnect(line->getTo()->getPosition());
+        }
+        return;
+    }
+}
+
+void IngameLogicMgr::checkCutLine(const engine::Point& p, const engine::Point& q) {
+    DRULib* geometry = DRULib::getInstance();
+    const PT_LINE swipe{p, q};
+    for (const auto& line : snapshotLines(m_vecConnectTestis)) {
+        if (!line || line->getIsDisconnect()) continue;
+        const bool playerSends = line->getFrom()->getTestisType() == TESTIS_TYPE_USER;
+        const bool playerAnswers = line->getTo()->getTestisType() == TESTIS_TYPE_USER && line->getIsConfront();
+        if (!playerSends && !playerAnswers) continue;
+        const PT_LINE segment = line->getLine();
+        if (geometry->isLineCross(swipe, segment) != 1) continue;
+        if (!line->getIsConfront()) {
+            line->disconnect(geometry->getIntersectPoint(swipe, segment));
+        } else if (playerSends) {
+            line->setConfront(false, line->getFrom());
+        } else {
+            line->setConfront(false, line->getTo());
+        }
+    }
+}

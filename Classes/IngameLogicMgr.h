@@ -85,13 +85,25 @@ public:
     void goGrpAtk(Testis* from, Testis* to);
 
     // --- line rules ---------------------------------------------------------------------------
+    // The first line still running (not cut) from `from` to `to`; the opposite direction does not
+    // count.
+    ConnectTestis* hasConnect(Testis* from, Testis* to);
+    // The line request of the player's drag and of the computer: an existing line does nothing, a
+    // wall in the way does nothing, a line the other way is answered (or turned round within one
+    // camp), otherwise a new line on `parent` (the battle field, z 1) when `from` has a free one.
+    void addConnectTestis(Testis* from, Testis* to, engine::Node* parent);
     // True when the segment properly crosses an edge of a wall's obstacle rectangle; `edge`, when
     // given, receives that edge in the wall's node space.
     bool isCrossToWall(const PT_LINE& segment, PT_LINE* edge = nullptr);
     // Cuts every line of a base whose camp has just changed, then runs the win test once.
     void allDisconnectFromTarget(Testis* base);
-    // The base withdraws its most recent outgoing line.
+    // The base withdraws its most recent outgoing line (running lines only; one per call).
     void lastDisconnectWithAttacker(Testis* base);
+    // A swipe segment in battle-field coordinates: cuts the player's lines it crosses and withdraws
+    // the player's side of the confrontations it crosses. Cut lines are passed over.
+    void checkCutLine(const engine::Point& p, const engine::Point& q);
+    // Where a line stands in the line list (-1 when it is not there); the first three are heard.
+    int getConnectTestisIndex(const ConnectTestis* line) const;
 
     Testis* getLastFrom() const { return m_pLastFrom; }
     Testis* getLastTo() const { return m_pLastTo; }

@@ -31,6 +31,12 @@ public:
     virtual bool getBroCharge() const { return m_bBroCharge; }
     virtual void setBroCharge(bool value) { m_bBroCharge = value; }
 
+    // The start-up chain, in this order: the data file, sound, the loading overlay, the database
+    // (opened once per process, then every table loaded), the game state (store number, version,
+    // cash table), the world map's geometry, the battle registry, and last the stored language.
+    // Run at launch and again whenever a title scene is built (after a cloud restore).
+    void initUserInfoMgr();
+
     // Saves the User table (first-game flag, review answer, UUID).
     void endLoadUserData();
     // Saves the Option table (music, effects, push, vibration, group-send level).

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "JniBridge.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
@@ -213,6 +214,10 @@ engine::Sprite* DRULib::maskedSprite(engine::Sprite* sprite, engine::Sprite* mas
     engine::Sprite* result = engine::Sprite::createWithTexture(target->getTexture());
     if (result) result->setFlipY(target->getSprite() && target->getSprite()->isFlipY());
     return result;
+}
+
+void DRULib::openURL(const std::string& url) {
+    JniBridge::callStaticVoid("JniOpenURL", "(Ljava/lang/String;)V", {url});
 }
 
 std::string DRULib::base64_encode(const std::string& bytes) {

@@ -57,6 +57,9 @@ public:
     engine::Sprite* maskedSprite(engine::Sprite* sprite, engine::Sprite* mask, const std::string& file,
                                  const std::string& maskFile, float scales);
 
+    // Opens a web page through the activity's static "JniOpenURL"; nothing when Java lacks it.
+    void openURL(const std::string& url);
+
     std::string base64_encode(const std::string& bytes);
     // Characters outside the alphabet (padding included) are skipped.
     std::string base64_decode(const std::string& text);

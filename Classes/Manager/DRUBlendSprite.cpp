@@ -1,22 +1,13 @@
 // The colour-blend sprite of the second animation reader.
 #include "DRUBlendSprite.h"
 
+#include "NodeFactory.h"
 #include "PXShaderManager.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/scene/SpriteFrame.h"
 
 namespace {
 constexpr std::uint32_t kGlSrcAlpha = 0x0302;
-
-template <class T>
-T* finish(T* sprite, bool ok) {
-    if (!ok) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
 
 // The blend program lives in the engine's cache, built from its files on first use.
 engine::ShaderProgram* blendProgram() {
@@ -37,19 +28,16 @@ engine::ShaderProgram* blendProgram() {
 } // namespace
 
 DRUBlendSprite* DRUBlendSprite::create(const std::string& file) {
-    auto* sprite = new DRUBlendSprite();
-    return finish(sprite, sprite->initWithFile(file));
+    return createInitialised<DRUBlendSprite>([&](DRUBlendSprite* s) { return s->initWithFile(file); });
 }
 
 DRUBlendSprite* DRUBlendSprite::createWithSpriteFrame(engine::SpriteFrame* frame) {
     if (!frame) return nullptr;
-    auto* sprite = new DRUBlendSprite();
-    return finish(sprite, sprite->initWithSpriteFrame(frame));
+    return createInitialised<DRUBlendSprite>([&](DRUBlendSprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 DRUBlendSprite* DRUBlendSprite::createWithTexture(engine::Texture2D* texture, const engine::Rect& rect) {
-    auto* sprite = new DRUBlendSprite();
-    return finish(sprite, sprite->initWithTexture(texture, rect));
+    return createInitialised<DRUBlendSprite>([&](DRUBlendSprite* s) { return s->initWithTexture(texture, rect); });
 }
 
 void DRUBlendSprite::setShaderRGBA(bool flag, float r, float g, float b, float a) {

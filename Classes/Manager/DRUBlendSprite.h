@@ -14,6 +14,8 @@ public:
     static DRUBlendSprite* createWithSpriteFrame(engine::SpriteFrame* frame);
     static DRUBlendSprite* createWithTexture(engine::Texture2D* texture, const engine::Rect& rect);
 
+    DRUBlendSprite() = default;
+
     // Changes nothing when the colour equals the stored one. With the flag the sprite draws
     // through the blend program with "u_blendRGBA" = (r, g, b, a); without, through the engine's
     // textured program.
@@ -21,9 +23,6 @@ public:
     bool getBlendFlag() const { return m_bBlend; }
 
     void draw(engine::Renderer& renderer, const engine::AffineTransform& nodeToWorld) override;
-
-protected:
-    DRUBlendSprite() = default;
 
 private:
     int m_nBlendRGBALoc = -1;                      // "u_blendRGBA" in the blend program

@@ -3,17 +3,12 @@
 
 #include <cmath>
 
+#include "NodeFactory.h"
 #include "STSpriteData.h"
 #include "SpriteManager.h"
 
 DRUSpriteNode* DRUSpriteNode::spriteWithFile(const std::string& name, bool useHue) {
-    auto* node = new DRUSpriteNode();
-    if (!node->initWithFile(name, useHue)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createInitialised<DRUSpriteNode>([&](DRUSpriteNode* n) { return n->initWithFile(name, useHue); });
 }
 
 bool DRUSpriteNode::initWithFile(const std::string& name, bool useHue) {

@@ -3,6 +3,7 @@
 
 #include "DRUBlendSprite.h"
 #include "HueProtocol.h"
+#include "NodeFactory.h"
 #include "PXHueSprite.h"
 
 namespace {
@@ -13,13 +14,7 @@ engine::Rect areaAt(const std::vector<engine::Rect>& areas, int i) {
 } // namespace
 
 FrameNode* FrameNode::frameNode() {
-    auto* node = new FrameNode();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createInitialised<FrameNode>([](FrameNode* n) { return n->init(); });
 }
 
 bool FrameNode::init() {

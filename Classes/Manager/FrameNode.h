@@ -37,7 +37,6 @@ public:
     const std::vector<engine::Rect>& getAttackAreas() const { return m_vecAttackArea; }
     const std::vector<engine::Rect>& getDamageAreas() const { return m_vecDamageArea; }
 
-protected:
     FrameNode() = default;
 
 private:

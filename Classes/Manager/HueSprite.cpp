@@ -1,37 +1,25 @@
 // The hue-rotating sprite.
 #include "HueSprite.h"
 
+#include "NodeFactory.h"
 #include "PXShaderManager.h"
 #include "engine/scene/SpriteFrame.h"
 
 namespace {
 constexpr std::uint32_t kGlSrcAlpha = 0x0302;
-
-template <class T>
-T* finish(T* sprite, bool ok) {
-    if (!ok) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
 } // namespace
 
 HueSprite* HueSprite::create(const std::string& file) {
-    auto* sprite = new HueSprite();
-    return finish(sprite, sprite->initWithFile(file));
+    return createInitialised<HueSprite>([&](HueSprite* s) { return s->initWithFile(file); });
 }
 
 HueSprite* HueSprite::createWithSpriteFrame(engine::SpriteFrame* frame) {
     if (!frame) return nullptr;
-    auto* sprite = new HueSprite();
-    return finish(sprite, sprite->initWithSpriteFrame(frame));
+    return createInitialised<HueSprite>([&](HueSprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 HueSprite* HueSprite::createWithTexture(engine::Texture2D* texture, const engine::Rect& rect) {
-    auto* sprite = new HueSprite();
-    return finish(sprite, sprite->initWithTexture(texture, rect));
+    return createInitialised<HueSprite>([&](HueSprite* s) { return s->initWithTexture(texture, rect); });
 }
 
 bool HueSprite::initWithTexture(engine::Texture2D* texture, const engine::Rect& rect) {

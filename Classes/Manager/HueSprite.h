@@ -14,6 +14,8 @@ public:
     // A part cut from a texture (null: a part that draws nothing).
     static HueSprite* createWithTexture(engine::Texture2D* texture, const engine::Rect& rect);
 
+    HueSprite() = default;
+
     bool initWithTexture(engine::Texture2D* texture, const engine::Rect& rect) override;
     using engine::Sprite::initWithTexture;
 
@@ -24,7 +26,5 @@ public:
     void visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) override;
 
 protected:
-    HueSprite() = default;
-
     int m_nHueAdjustLoc = -1; // "hueAdjust" in the program's current build, refreshed after rebuilds
 };

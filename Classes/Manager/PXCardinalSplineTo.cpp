@@ -3,17 +3,13 @@
 
 #include <cmath>
 
+#include "NodeFactory.h"
 #include "engine/actions/PointArray.h"
 #include "engine/scene/Node.h"
 
 PXCardinalSplineTo* PXCardinalSplineTo::create(float duration, engine::PointArray* points, float tension) {
-    auto* action = new PXCardinalSplineTo();
-    if (!action->initWithDuration(duration, points, tension)) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return createInitialised<PXCardinalSplineTo>(
+        [&](PXCardinalSplineTo* a) { return a->initWithDuration(duration, points, tension); });
 }
 
 PXCardinalSplineTo* PXCardinalSplineTo::clone() const { return create(m_duration, m_points->clone(), m_tension); }

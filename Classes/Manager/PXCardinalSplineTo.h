@@ -22,7 +22,6 @@ public:
     virtual bool getIsDrawPos() const { return m_bIsDrawPos; }
     virtual void setIsDrawPos(bool draw) { m_bIsDrawPos = draw; }
 
-protected:
     PXCardinalSplineTo() = default;
 
 private:

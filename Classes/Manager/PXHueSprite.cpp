@@ -1,38 +1,26 @@
 // The hue sprite with a white-alpha term.
 #include "PXHueSprite.h"
 
+#include "NodeFactory.h"
 #include "PXShaderManager.h"
 #include "engine/scene/SpriteFrame.h"
 
 namespace {
 constexpr std::uint32_t kGlSrcAlpha = 0x0302;
 constexpr std::uint32_t kGlOne = 1;
-
-template <class T>
-T* finish(T* sprite, bool ok) {
-    if (!ok) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
 } // namespace
 
 PXHueSprite* PXHueSprite::create(const std::string& file) {
-    auto* sprite = new PXHueSprite();
-    return finish(sprite, sprite->initWithFile(file));
+    return createInitialised<PXHueSprite>([&](PXHueSprite* s) { return s->initWithFile(file); });
 }
 
 PXHueSprite* PXHueSprite::createWithSpriteFrame(engine::SpriteFrame* frame) {
     if (!frame) return nullptr;
-    auto* sprite = new PXHueSprite();
-    return finish(sprite, sprite->initWithSpriteFrame(frame));
+    return createInitialised<PXHueSprite>([&](PXHueSprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 PXHueSprite* PXHueSprite::createWithTexture(engine::Texture2D* texture, const engine::Rect& rect) {
-    auto* sprite = new PXHueSprite();
-    return finish(sprite, sprite->initWithTexture(texture, rect));
+    return createInitialised<PXHueSprite>([&](PXHueSprite* s) { return s->initWithTexture(texture, rect); });
 }
 
 bool PXHueSprite::initWithTexture(engine::Texture2D* texture, const engine::Rect& rect) {

@@ -13,6 +13,8 @@ public:
     // A part cut from a texture (null: a part that draws nothing).
     static PXHueSprite* createWithTexture(engine::Texture2D* texture, const engine::Rect& rect);
 
+    PXHueSprite() = default;
+
     bool initWithTexture(engine::Texture2D* texture, const engine::Rect& rect) override;
     using engine::Sprite::initWithTexture;
 
@@ -26,7 +28,5 @@ public:
     void visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) override;
 
 protected:
-    PXHueSprite() = default;
-
     float m_fWAlpha = 0.0f; // white-alpha, 0..1
 };

@@ -4,39 +4,26 @@
 #include <cmath>
 
 #include "FrameNode.h"
+#include "NodeFactory.h"
 #include "STSpriteData.h"
 #include "SpriteManager.h"
 #include "engine/scene/Sprite.h"
 
-namespace {
-PXSpriteNode* finish(PXSpriteNode* node, bool ok) {
-    if (!ok) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
-} // namespace
-
 PXSpriteNode* PXSpriteNode::spriteWithFile(const std::string& name) {
-    PXSpriteNode* node = new PXSpriteNode();
-    return finish(node, node->initWithFile(name));
+    return createInitialised<PXSpriteNode>([&](PXSpriteNode* n) { return n->initWithFile(name); });
 }
 
 PXSpriteNode* PXSpriteNode::createWithUseHue(const std::string& name) {
-    PXSpriteNode* node = new PXSpriteNode();
-    return finish(node, node->initWithFileUseHue(name));
+    return createInitialised<PXSpriteNode>([&](PXSpriteNode* n) { return n->initWithFileUseHue(name); });
 }
 
 PXSpriteNode* PXSpriteNode::createWithOnlyUseHue(const std::string& name) {
-    PXSpriteNode* node = new PXSpriteNode();
-    return finish(node, node->initWithFileJustHue(name));
+    return createInitialised<PXSpriteNode>([&](PXSpriteNode* n) { return n->initWithFileJustHue(name); });
 }
 
 PXSpriteNode* PXSpriteNode::spriteWithData(STSpriteData* data) {
-    PXSpriteNode* node = new PXSpriteNode();
-    return finish(node, data != nullptr && node->initWithSpriteData(data, kFrameDelay));
+    if (!data) return nullptr;
+    return createInitialised<PXSpriteNode>([&](PXSpriteNode* n) { return n->initWithSpriteData(data, kFrameDelay); });
 }
 
 PXSpriteNode::~PXSpriteNode() {

@@ -1,6 +1,7 @@
 // The animation file reader's records and its bounds rules, on small hand-made files.
 #include <gtest/gtest.h>
 
+#include "AnimTestSupport.h"
 #include "SpriteFileReader.h"
 #include "animation/AnimationWriter.h"
 
@@ -8,39 +9,10 @@ using namespace animwriter;
 
 namespace {
 
-// One image, one module, one frame with one part and an object area, two entries naming that
-// frame, and an avatar table.
-AnimationFile handMade() {
-    AnimationFile f;
-    f.images = {1065};
-    f.modules.push_back(Module{Rect16{1, 2, 30, 40}, 0x00010000}); // low 16 bits: image 0
-    Frame frame;
-    frame.rect = Rect16{9, 9, 9, 9};
-    Part part;
-    part.x = 10;
-    part.y = 20;
-    part.moduleIndex = 0;
-    part.opacityTenths = 10;
-    part.alphaLowNibble = 3;
-    part.mirror = true;
-    part.additive = true;
-    frame.parts.push_back(part);
-    frame.objectAreas.push_back(Rect16{0, 0, 40, 30});
-    frame.damageAreas.push_back(Rect16{-5, 6, 7, 8});
-    f.frames.push_back(frame);
-    Animation anim;
-    anim.entries.resize(2); // frame 0, twice
-    f.animations.push_back(anim);
-    f.hasAvatars = 1;
-    f.avatars.push_back(AvatarRecord{7, 0, {2065, 70000}});
-    return f;
-}
+AnimationFile handMade() { return animtest::handMadeFile(); }
 
 bool readBytes(const std::vector<std::uint8_t>& bytes, SpriteFileLayout& out) {
-    auto* buffer = new engine::ByteBuffer(bytes.data(), bytes.size());
-    bool ok = SpriteFileReader::read(buffer, out);
-    buffer->release();
-    return ok;
+    return animtest::withBuffer(bytes, [&](engine::ByteBuffer* b) { return SpriteFileReader::read(b, out); });
 }
 
 bool isEmpty(const SpriteFileLayout& l) {
@@ -51,7 +23,9 @@ bool isEmpty(const SpriteFileLayout& l) {
 } // namespace
 
 TEST(SpriteFileReader, ReadsTheHandMadeFileFieldByField) {
-    std::vector<std::uint8_t> bytes = encode(handMade());
+    AnimationFile f = handMade();
+    f.avatars[0].pictures[1] = 70000;
+    std::vector<std::uint8_t> bytes = encode(f);
     bytes.push_back(0xEE); // bytes after the avatar table are never read
     SpriteFileLayout l;
     ASSERT_TRUE(readBytes(bytes, l));
@@ -66,13 +40,14 @@ TEST(SpriteFileReader, ReadsTheHandMadeFileFieldByField) {
     EXPECT_EQ(p.nX, 10);
     EXPECT_EQ(p.nY, 20);
     EXPECT_EQ(p.nModuleIdx, 0);
-    EXPECT_EQ(p.nAlpha, 0xA3);
+    EXPECT_EQ(p.nAlpha, 0x53);
     EXPECT_EQ(p.nFlags, 0x09);
     const SpriteFileFrame& fr = l.vecFrame[0];
     EXPECT_EQ(fr.nAreaCount[SPRITE_AREA_OBJECT], 1u);
-    EXPECT_EQ(fr.nAreaCount[SPRITE_AREA_ATTACK], 0u);
+    EXPECT_EQ(fr.nAreaCount[SPRITE_AREA_ATTACK], 1u);
     EXPECT_EQ(fr.nAreaCount[SPRITE_AREA_DAMAGE], 1u);
     EXPECT_EQ(l.vecArea[fr.nFirstArea[SPRITE_AREA_OBJECT]], engine::Rect(0, 0, 40, 30));
+    EXPECT_EQ(l.vecArea[fr.nFirstArea[SPRITE_AREA_ATTACK]], engine::Rect(5, -5, 10, 10));
     EXPECT_EQ(l.vecArea[fr.nFirstArea[SPRITE_AREA_DAMAGE]], engine::Rect(-5, 6, 7, 8));
     ASSERT_EQ(l.vecAni.size(), 1u);
     EXPECT_EQ(l.vecAni[0], (std::vector<int>{0, 0}));

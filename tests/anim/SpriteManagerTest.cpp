@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "AnimTestSupport.h"
 #include "FrameNode.h"
 #include "HueSprite.h"
 #include "LanguageMgr.h"
@@ -28,28 +29,7 @@ namespace {
 
 constexpr const char* kAssertLine = "Classes/Manager/SpriteManager function:loadFile line:104";
 
-AnimationFile handMade() {
-    AnimationFile f;
-    f.images = {1065};
-    f.modules.push_back(Module{Rect16{1, 2, 30, 40}, 0x00010000}); // low 16 bits: image 0
-    Frame frame;
-    Part part;
-    part.x = 10;
-    part.y = 20;
-    part.opacityTenths = 5;
-    part.mirror = true;
-    part.additive = true;
-    frame.parts.push_back(part);
-    frame.objectAreas.push_back(Rect16{0, 0, 40, 30});
-    frame.attackAreas.push_back(Rect16{5, -5, 10, 10});
-    f.frames.push_back(frame);
-    Animation anim;
-    anim.entries.resize(2); // frame 0, twice
-    f.animations.push_back(anim);
-    f.hasAvatars = 1;
-    f.avatars.push_back(AvatarRecord{0, 0, {2065, 3065}});
-    return f;
-}
+AnimationFile handMade() { return animtest::handMadeFile(); }
 
 class SpriteManagerTest : public ::testing::Test {
 protected:
@@ -84,10 +64,8 @@ protected:
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     }
     STSpriteData* parse(const std::vector<std::uint8_t>& bytes, int hueType = SpriteManager::kHueNone) {
-        auto* buffer = new engine::ByteBuffer(bytes.data(), bytes.size());
-        STSpriteData* data = SpriteManager::parseData(buffer, "test.ap", hueType);
-        buffer->release();
-        return data;
+        return animtest::withBuffer(
+            bytes, [&](engine::ByteBuffer* b) { return SpriteManager::parseData(b, "test.ap", hueType); });
     }
     static std::string picturePath(const engine::Sprite* part) {
         return part->getTexture() ? part->getTexture()->getPath() : std::string("(none)");
@@ -139,7 +117,8 @@ TEST_F(SpriteManagerTest, HandMadeFileBecomesSharedFramesWithPlacedPartsAndAreas
     ASSERT_EQ(frame->getObjectAreas().size(), 1u);
     EXPECT_EQ(frame->getFirstObjectArea(), engine::Rect(0, -30, 40, 30));
     EXPECT_EQ(frame->getAttackArea(0), engine::Rect(5, -5, 10, 10));
-    EXPECT_EQ(frame->getDamageArea(0), engine::Rect()) << "no damage areas";
+    EXPECT_EQ(frame->getDamageArea(0), engine::Rect(-5, -14, 7, 8));
+    EXPECT_EQ(frame->getAttackArea(1), engine::Rect()) << "outside the list";
     EXPECT_EQ(frame->getObjectArea(1), engine::Rect()) << "outside the list";
     EXPECT_EQ(frame->getObjectArea(-1), engine::Rect());
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AITestis.h"
+#include "ModelField.h"
 #include "DefaultData.h"
 #include "GameInfoMgr.h"
 #include "IngameLogicMgr.h"
@@ -87,14 +88,15 @@ public:
     int calls = 0; // hook calls so far
 };
 
-// The battle driver of the tests: each frame it updates every base, then every line, then every
-// focused-attack unit, walking copies of the registry's lists, as the battle field does.
-class ModelField : public engine::Node {
+// A wall of a fixed rectangle in its own space.
+class TestWall : public engine::Node, public IngameWall {
 public:
-    void update(float dt) override {
-        IngameLogicMgr* registry = IngameLogicMgr::getInstance();
-        for (Testis* base : registry->getVecTestis()) base->update(dt);
-    }
+    explicit TestWall(const engine::Rect& box) : m_box(box) {}
+    engine::Rect getObjectBox() override { return m_box; }
+    engine::Node* getWallNode() override { return this; }
+
+private:
+    engine::Rect m_box; // obstacle rectangle in wall space
 };
 
 class BattleTest : public ::testing::Test {
@@ -110,9 +112,7 @@ protected:
         GameInfoMgr::getInstance()->setIngameSpd(true, 0);
 
         scene = engine::Scene::create();
-        field = new ModelField();
-        field->init();
-        field->autorelease();
+        field = ModelField::create();
         scene->addChild(field);
         director->runWithScene(scene);
         director->stepFrame(0.0f);
@@ -120,6 +120,7 @@ protected:
     }
 
     void TearDown() override {
+        m_lines.clear();
         engine::Director* director = engine::Director::getInstance();
         director->end();
         director->stepFrame(0.0f);
@@ -138,6 +139,25 @@ protected:
         return base;
     }
 
+    // The player's drag or the computer's request from one base to another; the line, if any.
+    ConnectTestis* requestLine(Testis* from, Testis* to) {
+        IngameLogicMgr::getInstance()->addConnectTestis(from, to, field);
+        ConnectTestis* line = IngameLogicMgr::getInstance()->hasConnect(from, to);
+        // Held for the test: the field drops a line as soon as nothing is left on it.
+        if (line) m_lines.emplace_back(line);
+        return line;
+    }
+
+    TestWall* addWall(const engine::Rect& box, const engine::Point& position) {
+        auto* wall = new TestWall(box);
+        wall->init();
+        wall->autorelease();
+        wall->setPosition(position);
+        field->addChild(wall, 2);
+        IngameLogicMgr::getInstance()->addWall(wall);
+        return wall;
+    }
+
     // Runs n frames of real time dt (the director applies the global time scale).
     static void frames(int n, float dt = kFrame) {
         for (int i = 0; i < n; ++i) engine::Director::getInstance()->stepFrame(dt);
@@ -149,6 +169,7 @@ protected:
 
 private:
     std::vector<std::string> m_savedRoots; // file search roots before the test
+    std::vector<engine::RefPtr<ConnectTestis>> m_lines; // every line the test asked for
 };
 
 } // namespace battletest
