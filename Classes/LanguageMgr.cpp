@@ -258,7 +258,7 @@ std::string LanguageMgr::formatText(const char* format, const int* numbers, int 
             p += 2;
             continue;
         }
-        // Only a complete integer conversion is formatted; the specification handed to snprintf is
+        // Only a complete integer conversion is formatted; the conversion handed to snprintf is
         // rebuilt from the parts checked here, never taken from the text.
         const char* q = p + 1;
         std::string flags;

@@ -216,7 +216,7 @@ std::string baseName(std::string_view path) {
 
 namespace {
 
-// Ten cells, each a digit in the spec's colour with a dark outline, for character-atlas labels.
+// Ten cells, each a digit in the listed colour with a dark outline, for character-atlas labels.
 Image renderDigits(const ImageSpec& spec, const std::string& fontPath, std::string* error) {
     Image image;
     image.width = std::clamp(spec.width, 1, kMaxSide);
