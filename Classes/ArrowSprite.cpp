@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "ResourceManager.h"
 #include "engine/platform/Director.h"
 
 namespace {
@@ -30,8 +31,8 @@ bool ArrowSprite::initArrowSprite() {
     if (!Node::init()) return false;
     m_bCross = false;
     m_nCount = 0;
-    m_pBody.reset(engine::Sprite::create(kBodyFile));
-    m_pHead = engine::Sprite::create(kHeadFile);
+    m_pBody.reset(ResourceManager::getInstance()->createSpr(kBodyFile));
+    m_pHead = ResourceManager::getInstance()->createSpr(kHeadFile);
     addChild(m_pHead);
     return true;
 }

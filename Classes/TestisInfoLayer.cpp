@@ -5,6 +5,7 @@
 #include <string>
 
 #include "LanguageMgr.h"
+#include "ResourceManager.h"
 #include "Testis.h"
 
 namespace {
@@ -18,7 +19,7 @@ bool showsLevel(TESTIS_TYPE camp) {
 }
 
 engine::Sprite* picture(const std::string& name) {
-    return engine::Sprite::create(std::string(TestisInfoLayer::kFolder) + name);
+    return ResourceManager::getInstance()->createSpr((std::string(TestisInfoLayer::kFolder) + name).c_str());
 }
 
 } // namespace

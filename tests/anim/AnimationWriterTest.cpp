@@ -145,6 +145,19 @@ anim 0
     EXPECT_TRUE((*files)[1].file.animations[0].entries.empty());
 }
 
+TEST(AnimationList, DrawnPicturesCarryLabelsUnlessTheListSaysOtherwise) {
+    std::string error;
+    auto files = parseList("file a.ap\nimage 1 8x8 draw ring ffffff\nimage 2 8x8 draw ring ffffff unlabelled\n"
+                           "avatar 1 3\nanim 1\n",
+                           "l.txt", error);
+    ASSERT_TRUE(files) << error;
+    const std::vector<Picture>& pictures = (*files)[0].pictures;
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_TRUE(pictures[0].label);
+    EXPECT_FALSE(pictures[1].label);
+    EXPECT_FALSE(pictures[2].label) << "an avatar picture is drawn like its image";
+}
+
 TEST(AnimationList, MistakesNameTheirLine) {
     struct Case {
         const char* text;
@@ -157,7 +170,9 @@ TEST(AnimationList, MistakesNameTheirLine) {
         {"file a.ap\nimage 1 0x4", "l.txt:2: image needs a picture number and a size WxH"},
         {"file a.ap\nimage 1 4x4 cells 5x1", "l.txt:2: cells needs COLSxROWS within the size"},
         {"file a.ap\nimage 1 4x4 draw round",
-         "l.txt:2: image takes 'cells COLSxROWS' and 'draw SHAPE COLOUR' after its size"},
+         "l.txt:2: image takes 'cells COLSxROWS' and 'draw SHAPE COLOUR [unlabelled]' after its size"},
+        {"file a.ap\nimage 1 4x4 unlabelled",
+         "l.txt:2: image takes 'cells COLSxROWS' and 'draw SHAPE COLOUR [unlabelled]' after its size"},
         {"file a.ap\nanim 2", "l.txt:2: no such image index"},
         {"file a.ap\nimage 1 4x4\nanim 2 from 1", "l.txt:3: no such cell in the image"},
         {"file a.ap\nimage 1 4x4\nanim 1 opacity 16", "l.txt:3: opacity takes tenths 0-15"},

@@ -13,6 +13,7 @@ struct Image {
     int cols = 1, rows = 1;
     int firstModule = 0;
     bool draw = false;
+    bool label = true;
     std::string shape, colour;
 };
 
@@ -116,8 +117,10 @@ std::optional<std::vector<DescribedFile>> parseList(std::string_view text, const
                     img.draw = true;
                     img.shape = w[++i];
                     img.colour = w[++i];
+                } else if (w[i] == "unlabelled" && img.draw) {
+                    img.label = false;
                 } else {
-                    return fail("image takes 'cells COLSxROWS' and 'draw SHAPE COLOUR' after its size");
+                    return fail("image takes 'cells COLSxROWS' and 'draw SHAPE COLOUR [unlabelled]' after its size");
                 }
             }
             if (b.images.size() == 255) return fail("a file holds at most 255 images");
@@ -133,8 +136,8 @@ std::optional<std::vector<DescribedFile>> parseList(std::string_view text, const
             }
             if (f.modules.size() > 32767) return fail("too many modules");
             f.images.push_back(s16(img.picture));
-            b.out.pictures.push_back(
-                Picture{img.picture, img.width, img.height, img.cols, img.rows, img.draw, img.shape, img.colour});
+            b.out.pictures.push_back(Picture{img.picture, img.width, img.height, img.cols, img.rows, img.draw, img.shape,
+                                             img.colour, img.label});
             b.images.push_back(img);
             continue;
         }
@@ -252,8 +255,8 @@ std::optional<std::vector<DescribedFile>> parseList(std::string_view text, const
                 if (rec.pictures.size() == 255) return fail("at most 255 avatar pictures");
                 rec.pictures.push_back(picture);
                 const Image& img = b.images[static_cast<size_t>(image)];
-                b.out.pictures.push_back(
-                    Picture{picture, img.width, img.height, img.cols, img.rows, img.draw, img.shape, img.colour});
+                b.out.pictures.push_back(Picture{picture, img.width, img.height, img.cols, img.rows, img.draw, img.shape,
+                                                 img.colour, img.label});
             }
             continue;
         }

@@ -20,6 +20,7 @@ struct Picture {
     bool draw = false;       // the pack step draws a placeholder of it
     std::string shape;       // placeholder shape name (see tools/images/README.md)
     std::string colour;      // placeholder colour, RRGGBB or RRGGBBAA
+    bool label = true;       // each cell carries its label; false for small or layered art
 };
 
 struct DescribedFile {
