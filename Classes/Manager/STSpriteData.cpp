@@ -1,9 +1,8 @@
 // The parsed animation file: frame lookup and the avatar swap of shared frames.
 #include "STSpriteData.h"
 
-#include <cstdio>
-
 #include "FrameNode.h"
+#include "SpriteManager.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 
@@ -55,9 +54,8 @@ bool STSpriteData::showAvatar(engine::Sprite* part, int avatar) const {
     if (image < 0 || static_cast<size_t>(image) >= m_vecAvatarInfo.size()) return false;
     const AvatarInfo& info = m_vecAvatarInfo[static_cast<size_t>(image)];
     if (avatar >= info.nCount || static_cast<size_t>(avatar) >= info.vecImageId.size()) return false;
-    char path[32];
-    std::snprintf(path, sizeof path, "Sprite/%d.png", info.vecImageId[static_cast<size_t>(avatar)]);
-    engine::Texture2D* texture = engine::TextureCache::getInstance().addImage(path);
+    engine::Texture2D* texture =
+        engine::TextureCache::getInstance().addImage(SpriteManager::picturePath(info.vecImageId[static_cast<size_t>(avatar)]));
     engine::BlendFunc blend = part->getBlendFunc();
     engine::Rect rect = part->getTextureRect();
     part->setTexture(texture);

@@ -1,122 +1,148 @@
 // Reading the animation format: every section in order, each count checked against the bytes that
-// are left before it sizes a list, each index checked against its table.
+// are left before it sizes a list or a record is decoded, each index checked against its table.
 #include "SpriteFileReader.h"
-
-#include "FileManager.h"
 
 namespace {
 
-// Whether `count` records of `width` bytes each can still follow the cursor.
-bool fits(const engine::ByteBuffer* data, std::int64_t count, std::int64_t width) {
-    std::int64_t left = static_cast<std::int64_t>(data->getSize()) - FileManager::getOffset();
-    return count >= 0 && count * width <= left;
-}
+// A little-endian cursor over the file's bytes. Each section first checks that the records it is
+// about to decode are all there (fits), so the loads inside a record need no check of their own.
+class Cursor {
+public:
+    Cursor(const std::uint8_t* bytes, std::size_t size) : m_at(bytes), m_end(bytes + size) {}
 
-bool readAreas(const engine::ByteBuffer* data, SpriteFileLayout& out, SpriteFileFrame& frame, int kind) {
-    std::uint8_t count = FileManager::getChar(data);
-    if (FileManager::isOverrun() || !fits(data, count, 8)) return false;
+    // Whether `count` records of `width` bytes each still follow.
+    bool fits(std::int64_t count, std::int64_t width) const {
+        return count >= 0 && count * width <= static_cast<std::int64_t>(m_end - m_at);
+    }
+    std::size_t left() const { return static_cast<std::size_t>(m_end - m_at); }
+
+    // Unchecked: the caller has made sure with fits() that the bytes are there.
+    std::uint8_t u8() { return *m_at++; }
+    std::int16_t i16() {
+        auto value = static_cast<std::uint16_t>(m_at[0] | m_at[1] << 8);
+        m_at += 2;
+        return static_cast<std::int16_t>(value);
+    }
+    std::int32_t i32() {
+        std::uint32_t value = static_cast<std::uint32_t>(m_at[0]) | static_cast<std::uint32_t>(m_at[1]) << 8 |
+                              static_cast<std::uint32_t>(m_at[2]) << 16 | static_cast<std::uint32_t>(m_at[3]) << 24;
+        m_at += 4;
+        return static_cast<std::int32_t>(value);
+    }
+    // x, y, width, height as four signed 16-bit values.
+    engine::Rect rect() {
+        float x = i16(), y = i16(), w = i16(), h = i16();
+        return engine::Rect(x, y, w, h);
+    }
+    void skip(std::size_t count) { m_at += count; }
+
+private:
+    const std::uint8_t* m_at;  // next byte to read
+    const std::uint8_t* m_end; // one past the last byte
+};
+
+bool readAreas(Cursor& in, SpriteFileLayout& out, SpriteFileFrame& frame, int kind) {
+    if (!in.fits(1, 1)) return false;
+    std::uint8_t count = in.u8();
+    if (!in.fits(count, 8)) return false;
     frame.nFirstArea[kind] = static_cast<std::uint32_t>(out.vecArea.size());
     frame.nAreaCount[kind] = count;
-    for (int i = 0; i < count; ++i) out.vecArea.push_back(FileManager::getRect(data));
+    for (int i = 0; i < count; ++i) out.vecArea.push_back(in.rect());
     return true;
 }
 
-bool readLayout(const engine::ByteBuffer* data, SpriteFileLayout& out) {
-    FileManager::setOffset(0);
-    FileManager::getShort(data); // head
-
-    std::uint8_t imageCount = FileManager::getChar(data);
-    if (FileManager::isOverrun() || !fits(data, imageCount, 2)) return false;
+bool readLayout(Cursor& in, SpriteFileLayout& out) {
+    if (!in.fits(1, 3)) return false;
+    in.skip(2); // head
+    std::uint8_t imageCount = in.u8();
+    if (!in.fits(imageCount, 2)) return false;
     out.vecImageId.reserve(imageCount);
-    for (int i = 0; i < imageCount; ++i) out.vecImageId.push_back(FileManager::getShort(data));
+    for (int i = 0; i < imageCount; ++i) out.vecImageId.push_back(in.i16());
 
-    int moduleCount = FileManager::getShort(data);
-    if (FileManager::isOverrun()) return false;
+    if (!in.fits(1, 2)) return false;
+    int moduleCount = in.i16();
     if (moduleCount < 1) moduleCount = 0;
-    if (!fits(data, moduleCount, 12)) return false;
+    if (!in.fits(moduleCount, 12)) return false;
     out.vecModule.reserve(static_cast<size_t>(moduleCount));
     for (int i = 0; i < moduleCount; ++i) {
         SpriteFileModule module;
-        module.rect = FileManager::getRect(data);
-        module.nImageIdx = static_cast<std::int16_t>(FileManager::getInt(data) & 0xFFFF);
+        module.rect = in.rect();
+        module.nImageIdx = static_cast<std::int16_t>(in.i32() & 0xFFFF);
         if (module.nImageIdx < 0 || module.nImageIdx >= imageCount) return false;
         out.vecModule.push_back(module);
     }
 
-    int frameCount = FileManager::getShort(data);
-    if (FileManager::isOverrun()) return false;
+    if (!in.fits(1, 2)) return false;
+    int frameCount = in.i16();
     if (frameCount < 1) frameCount = 0;
     // A frame takes at least 12 bytes: its rectangle and four counts.
-    if (!fits(data, frameCount, 12)) return false;
+    if (!in.fits(frameCount, 12)) return false;
     out.vecFrame.reserve(static_cast<size_t>(frameCount));
+    // The parts and areas cannot outnumber the bytes left for them, so one allocation each holds
+    // them all (at most about the file's size, for the length of the parse).
+    out.vecPart.reserve(in.left() / 12);
+    out.vecArea.reserve(in.left() / 8);
     for (int f = 0; f < frameCount; ++f) {
         SpriteFileFrame frame;
-        FileManager::getRect(data); // frame rectangle, not used
-        std::uint8_t partCount = FileManager::getChar(data);
-        if (FileManager::isOverrun() || !fits(data, partCount, 12)) return false;
+        if (!in.fits(1, 9)) return false;
+        in.skip(8); // frame rectangle, not used
+        std::uint8_t partCount = in.u8();
+        if (!in.fits(partCount, 12)) return false;
         frame.nFirstPart = static_cast<std::uint32_t>(out.vecPart.size());
         frame.nPartCount = partCount;
         for (int p = 0; p < partCount; ++p) {
             SpriteFilePart part;
-            part.nX = FileManager::getShort(data);
-            part.nY = FileManager::getShort(data);
-            part.nModuleIdx = FileManager::getInt(data);
-            FileManager::getChar(data);
-            FileManager::getChar(data);
-            part.nAlpha = FileManager::getChar(data);
-            part.nFlags = FileManager::getChar(data);
+            part.nX = in.i16();
+            part.nY = in.i16();
+            part.nModuleIdx = in.i32();
+            in.skip(2);
+            part.nAlpha = in.u8();
+            part.nFlags = in.u8();
             if (part.nModuleIdx < 0 || part.nModuleIdx >= moduleCount) return false;
             out.vecPart.push_back(part);
         }
         for (int kind = 0; kind < SPRITE_AREA_KINDS; ++kind) {
-            if (!readAreas(data, out, frame, kind)) return false;
+            if (!readAreas(in, out, frame, kind)) return false;
         }
         out.vecFrame.push_back(frame);
     }
-    if (FileManager::isOverrun()) return false;
 
-    std::uint8_t animCount = FileManager::getChar(data);
-    if (FileManager::isOverrun()) return false;
+    if (!in.fits(1, 1)) return false;
+    std::uint8_t animCount = in.u8();
     out.vecAni.resize(animCount);
     for (int a = 0; a < animCount; ++a) {
-        std::int32_t entryCount = FileManager::getInt(data);
-        if (FileManager::isOverrun()) return false;
+        if (!in.fits(1, 4)) return false;
+        std::int32_t entryCount = in.i32();
         if (entryCount < 1) continue; // an empty animation
-        if (!fits(data, entryCount, 12)) return false;
+        if (!in.fits(entryCount, 12)) return false;
         std::vector<int>& frames = out.vecAni[static_cast<size_t>(a)];
         frames.reserve(static_cast<size_t>(entryCount));
         for (std::int32_t e = 0; e < entryCount; ++e) {
-            FileManager::getChar(data);
-            FileManager::getChar(data);
-            int frameIndex = FileManager::getShort(data);
-            FileManager::getChar(data);
-            FileManager::getShort(data);
-            FileManager::getInt(data);
-            FileManager::getChar(data);
+            in.skip(2);
+            int frameIndex = in.i16();
+            in.skip(8);
             if (frameIndex < 0 || frameIndex >= frameCount) return false;
             frames.push_back(frameIndex);
         }
     }
-    if (FileManager::isOverrun()) return false;
 
-    std::uint8_t hasAvatars = FileManager::getChar(data);
-    if (FileManager::isOverrun()) return false;
+    if (!in.fits(1, 1)) return false;
+    std::uint8_t hasAvatars = in.u8();
     if (hasAvatars != 0 && imageCount != 0) {
         // A record takes at least 4 bytes.
-        if (!fits(data, imageCount, 4)) return false;
+        if (!in.fits(imageCount, 4)) return false;
         out.vecAvatar.resize(imageCount);
         for (AvatarInfo& info : out.vecAvatar) {
-            info.nUnknown = FileManager::getChar(data);
-            info.nCount = FileManager::getChar(data);
-            FileManager::getShort(data);
-            if (FileManager::isOverrun() || !fits(data, info.nCount, 4)) return false;
+            if (!in.fits(1, 4)) return false;
+            info.nUnknown = in.u8();
+            info.nCount = in.u8();
+            in.skip(2);
+            if (!in.fits(info.nCount, 4)) return false;
             info.vecImageId.reserve(info.nCount);
-            for (int i = 0; i < info.nCount; ++i) {
-                info.vecImageId.push_back(static_cast<std::int16_t>(FileManager::getInt(data) & 0xFFFF));
-            }
+            for (int i = 0; i < info.nCount; ++i) info.vecImageId.push_back(static_cast<std::int16_t>(in.i32() & 0xFFFF));
         }
     }
-    return !FileManager::isOverrun();
+    return true;
 }
 
 } // namespace
@@ -134,7 +160,8 @@ void SpriteFileLayout::clear() {
 bool SpriteFileReader::read(const engine::ByteBuffer* data, SpriteFileLayout& out) {
     out.clear();
     if (!data || data->getSize() == 0 || data->getSize() > 0x7FFFFFFF) return false;
-    if (readLayout(data, out)) return true;
+    Cursor in(data->getBytes(), data->getSize());
+    if (readLayout(in, out)) return true;
     out.clear();
     return false;
 }

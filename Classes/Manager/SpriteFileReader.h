@@ -49,8 +49,8 @@ class SpriteFileReader {
 public:
     SpriteFileReader() = delete;
 
-    // Reads a whole file through the shared cursor. False when the file is empty, ends early, or a
-    // module, part or entry names an index outside its table; `out` is then left empty. Every count
-    // is checked against the bytes left before anything is sized by it.
+    // Reads a whole file. False when the file is empty, ends early, or a module, part or entry names
+    // an index outside its table; `out` is then left empty. Every count is checked against the
+    // bytes left before anything is sized by it.
     static bool read(const engine::ByteBuffer* data, SpriteFileLayout& out);
 };

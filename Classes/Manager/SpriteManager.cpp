@@ -3,7 +3,7 @@
 #include "SpriteManager.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <vector>
 
 #include "FileManager.h"
@@ -35,18 +35,23 @@ engine::Dictionary* cache(bool create) {
     return dictionary;
 }
 
-// The part sprite of a module; a missing picture (null texture) gives a part that draws nothing.
-engine::Sprite* makePart(int hueType, bool additive, engine::Texture2D* texture, const engine::Rect& rect) {
+// A new part sprite of the class the hue type asks for, holding one reference that the caller
+// hands to the frame; a missing picture (null texture) gives a part that draws nothing. Parts are
+// not autoreleased: the frame holds them at once, and a file has hundreds.
+engine::Sprite* newPart(int hueType, bool additive, engine::Texture2D* texture, const engine::Rect& rect) {
+    engine::Sprite* part = nullptr;
     switch (hueType) {
-    case SpriteManager::kHueWhiteAlpha: return PXHueSprite::createWithTexture(texture, rect);
-    case SpriteManager::kHueButAdditive:
-        if (additive) break;
-        return HueSprite::createWithTexture(texture, rect);
+    case SpriteManager::kHueWhiteAlpha: part = new PXHueSprite(); break;
+    case SpriteManager::kHueButAdditive: part = additive ? new engine::Sprite() : new HueSprite(); break;
     case SpriteManager::kHueJust:
-    case SpriteManager::kHueAll: return HueSprite::createWithTexture(texture, rect);
-    default: break;
+    case SpriteManager::kHueAll: part = new HueSprite(); break;
+    default: part = new engine::Sprite(); break;
     }
-    return engine::Sprite::createWithTexture(texture, rect);
+    if (!part->initWithTexture(texture, rect)) {
+        delete part;
+        return nullptr;
+    }
+    return part;
 }
 
 // Opacity of a part from the high nibble of its alpha byte, in tenths; nibbles above 10 are opaque.
@@ -63,10 +68,8 @@ void build(const SpriteFileLayout& layout, int hueType, STSpriteData* data) {
     // One texture lookup per image, however many modules cut it.
     auto textureOf = [&](int image) {
         if (!loaded[static_cast<size_t>(image)]) {
-            char path[32];
-            std::snprintf(path, sizeof path, "Sprite/%d.png",
-                          SpriteManager::languagePicture(layout.vecImageId[static_cast<size_t>(image)], language));
-            textures[static_cast<size_t>(image)] = textureCache.addImage(path);
+            int picture = SpriteManager::languagePicture(layout.vecImageId[static_cast<size_t>(image)], language);
+            textures[static_cast<size_t>(image)] = textureCache.addImage(SpriteManager::picturePath(picture));
             loaded[static_cast<size_t>(image)] = true;
         }
         return textures[static_cast<size_t>(image)];
@@ -76,11 +79,12 @@ void build(const SpriteFileLayout& layout, int hueType, STSpriteData* data) {
     frames.reserve(layout.vecFrame.size());
     for (const SpriteFileFrame& f : layout.vecFrame) {
         FrameNode* node = FrameNode::frameNode();
+        node->reserveChildren(f.nPartCount);
         for (std::uint32_t i = 0; i < f.nPartCount; ++i) {
             const SpriteFilePart& p = layout.vecPart[f.nFirstPart + i];
             const SpriteFileModule& m = layout.vecModule[static_cast<size_t>(p.nModuleIdx)];
             bool additive = (p.nFlags & 0x08) != 0;
-            engine::Sprite* part = makePart(hueType, additive, textureOf(m.nImageIdx), m.rect);
+            engine::Sprite* part = newPart(hueType, additive, textureOf(m.nImageIdx), m.rect);
             if (!part) continue;
             part->setTag(m.nImageIdx);
             part->setOpacity(partOpacity(p.nAlpha));
@@ -89,6 +93,7 @@ void build(const SpriteFileLayout& layout, int hueType, STSpriteData* data) {
             part->setPosition(engine::Point(p.nX, -p.nY));
             part->setAnchorPoint(engine::Point(0.0f, 1.0f));
             node->addChild(part);
+            part->release(); // the frame holds it
             part->getNodeToParentTransform();
         }
         const int kinds[SPRITE_AREA_KINDS] = {SPRITE_AREA_OBJECT, SPRITE_AREA_ATTACK, SPRITE_AREA_DAMAGE};
@@ -123,6 +128,16 @@ int SpriteManager::languagePicture(int picture, int languageType) {
         if (p == picture) return picture + (languageType == 11 ? 20000 : 10000);
     }
     return picture;
+}
+
+std::string SpriteManager::picturePath(int picture) {
+    // Built by hand: formatting through printf costs more than the cache lookup it feeds.
+    char digits[16];
+    std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, picture);
+    std::string path;
+    path.reserve(static_cast<size_t>(end.ptr - digits) + 11);
+    path.append("Sprite/").append(digits, end.ptr).append(".png");
+    return path;
 }
 
 STSpriteData* SpriteManager::parseData(const engine::ByteBuffer* bytes, const std::string& name, int hueType) {

@@ -33,6 +33,8 @@ public:
     // The picture number a module shows in a language: a few pictures carry text and have
     // Japanese (+20000) and other-language (+10000) versions beside the Korean one.
     static int languagePicture(int picture, int languageType);
+    // The file of a picture number: "Sprite/<number>.png".
+    static std::string picturePath(int picture);
 
     // The cached data of a file, or null (no parsing).
     static STSpriteData* cachedData(const std::string& name);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameNode.h"
 #include "STSpriteData.h"
 #include "SpriteFileReader.h"
 #include "SpriteManager.h"
@@ -19,6 +20,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 
@@ -130,6 +132,42 @@ void BM_ParseFileAllHue(benchmark::State& state) {
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ParseFileAllHue)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// The floor under any parse that gives every part its own engine sprite: the same frame nodes and
+// part sprites made and joined with nothing read, placed or checked, per kilobyte of the file they
+// stand for.
+void BM_FramesAndPartsAlone(benchmark::State& state) {
+    Assets::get();
+    int frames = static_cast<int>(state.range(0));
+    std::vector<std::uint8_t> bytes = sampleFile(frames);
+    engine::Texture2D* texture =
+        engine::TextureCache::getInstance().addImage("Sprite/" + std::to_string(kFirstPicture) + ".png");
+    engine::AutoreleasePool pool;
+    std::vector<FrameNode*> made;
+    made.reserve(static_cast<size_t>(frames));
+    for (auto _ : state) {
+        for (int f = 0; f < frames; ++f) {
+            FrameNode* node = FrameNode::frameNode();
+            node->reserveChildren(3);
+            for (int p = 0; p < 3; ++p) {
+                auto* part = new engine::Sprite();
+                part->initWithTexture(texture, engine::Rect(0, 0, 16, 16));
+                node->addChild(part);
+                part->release();
+            }
+            made.push_back(node);
+        }
+        benchmark::DoNotOptimize(made.data());
+        state.PauseTiming();
+        made.clear();
+        pool.drain();
+        state.ResumeTiming();
+    }
+    state.counters["ns_per_KB"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(bytes.size()) / 1024.0,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FramesAndPartsAlone)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 // The reader alone: every field decoded and checked into plain records, nothing built.
 void BM_ReadRecords(benchmark::State& state) {

@@ -1,6 +1,9 @@
 // Textures without and with a context, pixel formats, the texture cache and its purge.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "RenderTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -167,6 +170,127 @@ TEST_F(TextureTest, PurgeDropsOnlyTexturesNothingElseHolds) {
     cache.removeTextureForKey("held");
     EXPECT_EQ(cache.textureForKey("held"), nullptr);
     EXPECT_EQ(user->retainCount(), 1u) << "removal gives up only the cache's reference";
+}
+
+// The cache's memo of names: a name asked for again is answered without a search, and the answer
+// follows every change that can make it wrong.
+class TextureCacheNames : public ::testing::Test {
+public: // the cases' changes reach the roots through the fixture
+    void SetUp() override {
+        m_roots = files().getSearchRoots();
+        m_first = rtest::makeTempDir();
+        m_second = rtest::makeTempDir();
+        picture(m_first, "Sprite/p.png", 2);
+        picture(m_second, "Sprite/p.png", 4);
+        files().setSearchRoots({m_first});
+    }
+    void TearDown() override {
+        TextureCache::getInstance().removeAllTextures();
+        files().setSearchRoots(m_roots);
+        std::filesystem::remove_all(m_first);
+        std::filesystem::remove_all(m_second);
+    }
+    static engine::FileUtils& files() { return engine::FileUtils::getInstance(); }
+    // A square picture of `side` pixels, so which file a texture came from shows in its size.
+    static void picture(const std::string& root, const std::string& name, int side) {
+        std::filesystem::create_directories(std::filesystem::path(root + "/" + name).parent_path());
+        rtest::writeFile(root + "/" + name, rtest::encodePng(rtest::solidRGBA(side, side, 9, 9, 9, 255), side, side));
+    }
+    std::vector<std::string> m_roots;
+    std::string m_first;  // the search root at the start: its Sprite/p.png is 2x2
+    std::string m_second; // another root whose Sprite/p.png is 4x4
+};
+
+TEST_F(TextureCacheNames, AnswerFollowsEveryChangeOfRootsAndEntries) {
+    enum Expect { kSame, kReloaded, kOtherRoot, kReplacement };
+    struct Case {
+        const char* what;
+        std::function<void(TextureCacheNames&, Texture2D* first, Texture2D* replacement)> change;
+        Expect expect;
+    };
+    const Case cases[] = {
+        // Answered from the memo: the file is not even looked at again.
+        {"nothing but the file gone from disk",
+         [](TextureCacheNames& t, Texture2D*, Texture2D*) { std::filesystem::remove(t.m_first + "/Sprite/p.png"); },
+         kSame},
+        {"the search roots changed",
+         [](TextureCacheNames& t, Texture2D*, Texture2D*) { files().setSearchRoots({t.m_second, t.m_first}); },
+         kOtherRoot},
+        {"a root was added behind the first",
+         [](TextureCacheNames& t, Texture2D*, Texture2D*) { files().addSearchRoot(t.m_second); }, kSame},
+        {"the texture was removed",
+         [](TextureCacheNames&, Texture2D* first, Texture2D*) { TextureCache::getInstance().removeTexture(first); },
+         kReloaded},
+        {"its name was removed",
+         [](TextureCacheNames&, Texture2D*, Texture2D*) { TextureCache::getInstance().removeTextureForKey("Sprite/p.png"); },
+         kReloaded},
+        {"the cache was emptied",
+         [](TextureCacheNames&, Texture2D*, Texture2D*) { TextureCache::getInstance().removeAllTextures(); }, kReloaded},
+        // A texture still in use survives the purge, and the name finds it again.
+        {"a purge of unused textures",
+         [](TextureCacheNames&, Texture2D*, Texture2D*) { TextureCache::getInstance().removeUnusedTextures(); }, kSame},
+        {"another texture took its key",
+         [](TextureCacheNames& t, Texture2D*, Texture2D* replacement) {
+             TextureCache::getInstance().addTexture(replacement, t.m_first + "/Sprite/p.png");
+         },
+         kReplacement},
+    };
+    auto& cache = TextureCache::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache.removeAllTextures();
+        files().setSearchRoots({m_first});
+        picture(m_first, "Sprite/p.png", 2);
+        Texture2D* first = cache.addImage("Sprite/p.png");
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(cache.addImage("Sprite/p.png"), first);
+        engine::RefPtr<Texture2D> user(first); // a sprite showing it, so a removed one stays alive
+        engine::RefPtr<Texture2D> replacement(new Texture2D());
+        replacement->release();
+        auto pixels = rtest::solidRGBA(8, 8, 1, 2, 3, 255);
+        ASSERT_TRUE(replacement->initWithRGBA(pixels.data(), 8, 8, false));
+
+        c.change(*this, first, replacement.get());
+        Texture2D* again = cache.addImage("Sprite/p.png");
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(cache.textureForKey("Sprite/p.png"), again);
+        switch (c.expect) {
+        case kSame: EXPECT_EQ(again, first); break;
+        case kReloaded:
+            EXPECT_NE(again, first);
+            EXPECT_EQ(again->getContentSize(), engine::Size(2, 2));
+            break;
+        case kOtherRoot: EXPECT_EQ(again->getContentSize(), engine::Size(4, 4)); break;
+        case kReplacement: EXPECT_EQ(again, replacement.get()); break;
+        }
+    }
+}
+
+TEST_F(TextureCacheNames, MissingPictureIsSearchedAndLoggedOnceUntilRootsChangeOrPurge) {
+    auto& cache = TextureCache::getInstance();
+    engine::LogCapture logs;
+    EXPECT_EQ(cache.addImage("Sprite/late.png"), nullptr);
+    size_t firstLines = logs.count("late.png");
+    EXPECT_GE(firstLines, 1u);
+    picture(m_first, "Sprite/late.png", 2);
+    EXPECT_EQ(cache.addImage("Sprite/late.png"), nullptr) << "remembered as missing: no search";
+    EXPECT_EQ(logs.count("late.png"), firstLines) << "and no second log line";
+    files().setSearchRoots({m_first});
+    EXPECT_NE(cache.addImage("Sprite/late.png"), nullptr) << "new roots: searched again";
+
+    EXPECT_EQ(cache.addImage("Sprite/purged.png"), nullptr);
+    picture(m_first, "Sprite/purged.png", 2);
+    cache.removeUnusedTextures();
+    EXPECT_NE(cache.addImage("Sprite/purged.png"), nullptr) << "a purge forgets the misses";
+
+    // A picture registered under the missing name answers it, as the search would have found it.
+    EXPECT_EQ(cache.addImage("Sprite/made.png"), nullptr);
+    auto png = rtest::encodePng(rtest::solidRGBA(2, 2, 1, 1, 1, 255), 2, 2);
+    engine::Image image;
+    ASSERT_TRUE(image.initWithImageData(png.data(), png.size()));
+    Texture2D* made = cache.addImage(&image, "Sprite/made.png");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(cache.addImage("Sprite/made.png"), made);
 }
 
 } // namespace

@@ -65,12 +65,14 @@ void FileUtils::setSearchRoots(const std::vector<std::string>& roots) {
     for (const std::string& root : roots) {
         if (!root.empty()) m_roots.push_back(rootFolder(root));
     }
+    m_rootsGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void FileUtils::addSearchRoot(const std::string& root) {
     if (root.empty()) return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_roots.push_back(rootFolder(root));
+    m_rootsGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 std::vector<std::string> FileUtils::getSearchRoots() const {

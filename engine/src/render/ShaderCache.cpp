@@ -18,6 +18,7 @@ ShaderCache::ShaderCache() {
         loadDefaultProgram(program.get(), key);
         m_programs[key] = program;
     }
+    m_spriteProgram = programForKey(kPositionTextureColor);
 }
 
 void ShaderCache::loadDefaultProgram(ShaderProgram* program, const std::string& key) {
@@ -39,7 +40,7 @@ void ShaderCache::loadDefaultProgram(ShaderProgram* program, const std::string& 
     program->updateUniforms();
 }
 
-ShaderProgram* ShaderCache::programForKey(const std::string& key) const {
+ShaderProgram* ShaderCache::programForKey(std::string_view key) const {
     auto found = m_programs.find(key);
     return found == m_programs.end() ? nullptr : found->second.get();
 }
@@ -47,6 +48,7 @@ ShaderProgram* ShaderCache::programForKey(const std::string& key) const {
 void ShaderCache::addProgram(ShaderProgram* program, const std::string& key) {
     if (!program || key.empty()) return;
     m_programs[key] = RefPtr<ShaderProgram>(program);
+    if (key == kPositionTextureColor) m_spriteProgram = program;
 }
 
 void ShaderCache::reloadDefaultPrograms() {

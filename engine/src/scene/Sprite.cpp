@@ -79,10 +79,19 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
     m_flipX = m_flipY = false;
     m_blendSetByHand = false;
     m_blend = BlendFunc::premultiplied();
-    setShaderProgram(ShaderCache::getInstance().programForKey(ShaderCache::kPositionTextureColor));
-    m_rect = Rect();
-    setTexture(texture);
-    setTextureRect(rect);
+    setShaderProgram(ShaderCache::getInstance().spriteProgram());
+    // What setTexture and setTextureRect would leave, with the quad built once: animation files
+    // make hundreds of sprites at a time.
+    if (texture != m_texture) {
+        if (texture) texture->retain();
+        if (m_texture) m_texture->release();
+        m_texture = texture;
+    }
+    if (texture) m_blend = texture->defaultBlendFunc();
+    m_rect = rect;
+    setContentSize(rect.size);
+    updateQuadPositions();
+    updateQuadTexCoords();
     updateQuadColor();
     return true;
 }

@@ -2,6 +2,7 @@
 // one entry of a zip archive.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -28,6 +29,9 @@ public:
     void setSearchRoots(const std::vector<std::string>& roots);
     void addSearchRoot(const std::string& root);
     std::vector<std::string> getSearchRoots() const;
+    // Grows by one at every change of the search roots (set or added), so caches of resolved names
+    // can tell that a name may now resolve elsewhere without comparing the roots.
+    std::uint64_t getSearchRootsGeneration() const { return m_rootsGeneration.load(std::memory_order_acquire); }
 
     // The full path of a name: a relative name is looked up under each search root (it may not
     // climb out of the root with ".."), an absolute name is taken as it is. "" when no regular file
@@ -64,6 +68,7 @@ private:
 
     mutable std::mutex m_mutex;        // guards the roots and the writable path
     std::vector<std::string> m_roots;  // search roots, each ending in "/"
+    std::atomic<std::uint64_t> m_rootsGeneration{0}; // changes of m_roots so far
     mutable std::string m_writablePath; // writable folder ending in "/"; empty until first use
 };
 

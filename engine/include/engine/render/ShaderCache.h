@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "engine/base/Ref.h"
 #include "engine/render/ShaderProgram.h"
@@ -20,7 +21,9 @@ public:
     static ShaderCache& getInstance();
 
     // The program under the key, or null.
-    ShaderProgram* programForKey(const std::string& key) const;
+    ShaderProgram* programForKey(std::string_view key) const;
+    // The program under kPositionTextureColor (what every sprite starts with), without a lookup.
+    ShaderProgram* spriteProgram() const { return m_spriteProgram; }
     // Stores (retains) a program under the key, replacing what was there.
     void addProgram(ShaderProgram* program, const std::string& key);
     // Rebuilds the built-in programs in place (programs stay the same objects, so every sprite
@@ -31,7 +34,8 @@ private:
     ShaderCache();
     void loadDefaultProgram(ShaderProgram* program, const std::string& key);
 
-    std::map<std::string, RefPtr<ShaderProgram>> m_programs; // key -> program held by the cache
+    std::map<std::string, RefPtr<ShaderProgram>, std::less<>> m_programs; // key -> program held by the cache
+    ShaderProgram* m_spriteProgram = nullptr; // the entry under kPositionTextureColor (held in m_programs)
 };
 
 } // namespace engine

@@ -1,8 +1,10 @@
 // The process-wide texture cache: textures by file name or by a given key, purge of unused ones.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "engine/base/Ref.h"
 #include "engine/render/Texture2D.h"
@@ -15,8 +17,11 @@ class TextureCache {
 public:
     static TextureCache& getInstance();
 
-    // The texture of an image file, loaded on first use. Null (and a log line) when the file is
-    // missing or not a picture; nothing is cached then.
+    // The texture of an image file, loaded on first use. A name asked for before is answered from
+    // a memo of names with one lookup, without searching the asset folders again. Null (and a log
+    // line) when the file is missing or not a picture; such a name is remembered, and answered
+    // with null without a search or a log line, until the search roots change or the cache is
+    // purged (removeUnusedTextures, removeAllTextures).
     Texture2D* addImage(const std::string& path);
     // A texture made from a decoded image, cached under `key`; an existing entry under the key
     // is returned as it is.
@@ -41,8 +46,18 @@ private:
     TextureCache() = default;
     ~TextureCache();
     std::string keyForPath(const std::string& path) const;
+    // Empties the memo of names when the search roots changed since it was filled.
+    void checkSearchRoots();
+    // Drops every memo entry that names the texture (it is leaving the cache or being replaced).
+    void forgetTexture(const Texture2D* texture);
+    // Empties the memo of names, misses included.
+    void forgetNames();
 
-    std::map<std::string, RefPtr<Texture2D>> m_textures; // key -> texture held by the cache
+    std::map<std::string, RefPtr<Texture2D>> m_textures;  // key -> texture held by the cache
+    std::unordered_map<std::string, Texture2D*> m_byName; // name as given -> its texture in m_textures
+    std::unordered_map<std::string, std::string> m_missing; // name that gave no texture -> the key it
+                                                            // would be cached under
+    std::uint64_t m_rootsGeneration = 0;                  // search roots the memo was filled under
 };
 
 } // namespace engine

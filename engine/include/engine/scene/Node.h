@@ -114,6 +114,8 @@ public:
     // remove children.
     const std::vector<Node*>& getChildren() const { return m_children; }
     std::size_t getChildrenCount() const { return m_children.size(); }
+    // Makes room for `count` children in all, for builders that know how many they will add.
+    void reserveChildren(std::size_t count) { m_children.reserve(count); }
     Node* getParent() const { return m_parent; }
 
     // --- transforms and spaces ----------------------------------------------------------------
