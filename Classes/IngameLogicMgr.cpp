@@ -26,8 +26,9 @@ void eraseAll(std::vector<T*>& list, const void* item) {
 } // namespace
 
 IngameLogicMgr* IngameLogicMgr::getInstance() {
-    static IngameLogicMgr instance;
-    return &instance;
+    // Never destroyed: battle objects released while the process ends still unregister themselves.
+    static IngameLogicMgr* instance = new IngameLogicMgr();
+    return instance;
 }
 
 float IngameLogicMgr::getBattleTimeStep(float dt) {

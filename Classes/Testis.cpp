@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "DefaultData.h"
@@ -281,7 +282,9 @@ float Testis::getGrpWarpAtkDamage() {
 TADPOLE_STAT Testis::getTadpoleClassRow(int type) {
     const std::vector<TADPOLE_STAT>& sheet = DefaultData::getInstance()->vecTadpoleStat;
     if (type < TADPOLE_TYPE_MIN || static_cast<std::size_t>(type) > sheet.size()) {
-        engine::log("Testis: no unit-class row for unit type %d", type);
+        // Lines read the row every frame: one line per missing type is enough.
+        static std::set<int> reported;
+        if (reported.insert(type).second) engine::log("Testis: no unit-class row for unit type %d", type);
         return TADPOLE_STAT();
     }
     return sheet[static_cast<std::size_t>(type - 1)];

@@ -27,6 +27,16 @@ protected:
     static std::vector<engine::RefPtr<TadpoleNode>> unitsOf(const std::vector<TadpoleNode*>& list) {
         return std::vector<engine::RefPtr<TadpoleNode>>(list.begin(), list.end());
     }
+    // A confrontation: `to` answers on the line from `from`; each side has emitted `units` units.
+    ConnectTestis* confrontation(Testis* from, Testis* to, int units) {
+        ConnectTestis* line = requestLine(from, to);
+        line->setConfront(true, to);
+        for (int i = 0; i < units; ++i) {
+            line->createBullet(from, to);
+            line->createBullet(to, from);
+        }
+        return line;
+    }
     // Every line's units have finished their moves.
     void settle(int maxFrames = 2000) {
         for (int i = 0; i < maxFrames && !IngameLogicMgr::getInstance()->getVecConnectTestis().empty(); ++i) {
@@ -404,12 +414,7 @@ TEST_F(ConnectTestisTest, WithdrawalFollowsTheCampsRule) {
 TEST_F(ConnectTestisTest, WithdrawingFromAConfrontationTurnsOnlyThatSideHome) {
     AITestis* player = addBase(TESTIS_TYPE_USER, record(100, 300, 5, 30));
     AITestis* com = addBase(TESTIS_TYPE_COM2, record(500, 300, 5, 30));
-    ConnectTestis* line = requestLine(com, player);
-    line->setConfront(true, player);
-    for (int i = 0; i < 3; ++i) {
-        line->createBullet(com, player);
-        line->createBullet(player, com);
-    }
+    ConnectTestis* line = confrontation(com, player, 3);
     frames(5);
     IngameLogicMgr::getInstance()->lastDisconnectWithAttacker(com);
     EXPECT_EQ(line->getFrom(), player) << "the remaining attacker becomes the sender";
@@ -583,12 +588,7 @@ namespace {
 TEST_F(ConnectTestisTest, ACollisionThatChangesTheLineEndsThePass) {
     AITestis* player = addBase(TESTIS_TYPE_USER, record(100, 300, 5, 1));
     AITestis* com = addBase(TESTIS_TYPE_COM2, record(500, 300, 5, 30));
-    ConnectTestis* line = requestLine(player, com);
-    line->setConfront(true, com);
-    for (int i = 0; i < 2; ++i) {
-        line->createBullet(player, com);
-        line->createBullet(com, player);
-    }
+    ConnectTestis* line = confrontation(player, com, 2);
     const auto forward = unitsOf(line->getForwardUnits());
     const auto backward = unitsOf(line->getBackwardUnits());
     for (int i = 0; i < 2; ++i) {
