@@ -27,6 +27,14 @@ private:
 
 } // namespace
 
+void FakeHazard::update(float) {
+    if (removeInUpdate && field) {
+        field->removeEstrogen(FakeStageObjects::item(this));
+        removeInUpdate = false;
+    }
+    if (m_log) m_log->push_back("hazard");
+}
+
 IngameWall* FakeStageObjects::createWall(const WALL_INFO& record) {
     auto* wall = new FakeWall(m_log, wallSize);
     wall->init();
@@ -35,8 +43,9 @@ IngameWall* FakeStageObjects::createWall(const WALL_INFO& record) {
     return wall;
 }
 
-Estrogen* FakeStageObjects::createEstrogen(const ESTROGEN_INFO& record, float* battleTime, IngameLayer*) {
+Estrogen* FakeStageObjects::createEstrogen(const ESTROGEN_INFO& record, float* battleTime, IngameLayer* field) {
     auto* h = new FakeHazard(m_log);
+    h->field = field;
     h->init();
     h->autorelease();
     h->setPosition(static_cast<float>(record.nX), static_cast<float>(record.nY));

@@ -43,10 +43,12 @@ private:
 class FakeHazard : public engine::Node {
 public:
     explicit FakeHazard(CallLog* log) : m_log(log) {}
-    void update(float) override {
-        if (m_log) m_log->push_back("hazard");
-    }
+    // Logs; with `removeInUpdate` it asks the field to take it away from inside its own update,
+    // as a broken item does, and then goes on using itself.
+    void update(float) override;
     CallLog* m_log;
+    IngameLayer* field = nullptr; // the field that made it
+    bool removeInUpdate = false;
     int taps = 1;            // taps left
     bool shown = true;       // in view
     float radius = 20.0f;    // tap radius

@@ -325,6 +325,57 @@ TEST_F(IngameLayerTest, AFinishedLineLeavesTheRegistryAndTheFieldAtTheNextFrame)
     EXPECT_EQ(watch->getParent(), nullptr);
 }
 
+TEST_F(IngameLayerTest, MembersThatLeaveDuringTheWalkStayAliveToTheEndOfTheirTurn) {
+    ESTROGEN_INFO item;
+    item.nX = 600;
+    item.nY = 100;
+    item.nCopies = 2;
+    buildField(3, kLayout, {}, {item});
+    // The first item breaks during its own update, when the field holds it alone.
+    step(0.0f); // the creation's autorelease is given up
+    m_objects.made[0]->removeInUpdate = true;
+    m_log.clear();
+    frames(1);
+    EXPECT_EQ(calls("hazard"), (Strings{"hazard", "hazard"})) << "both items finished their turn";
+    EXPECT_EQ(IngameLogicMgr::getInstance()->getVecEstrigen().size(), 1u);
+    m_log.clear();
+    frames(1);
+    EXPECT_EQ(calls("hazard"), (Strings{"hazard"}));
+
+    // A focused-attack unit whose death animation ends inside the field's update removes itself.
+    IngameLogicMgr* registry = IngameLogicMgr::getInstance();
+    TadpoleNode* unit = TadpoleNode::create(static_cast<TADPOLE_TYPE>(1));
+    ASSERT_TRUE(unit);
+    unit->m_pTarget = registry;
+    unit->m_pfnSelector = engine::selector(&IngameLogicMgr::removeTadpole);
+    m_field->addChild(unit, 1);
+    registry->addGrpTadpole(unit);
+    step(0.0f); // the creation's autorelease is given up: the field holds the unit alone
+    unit->setEffect(false);
+    for (int i = 0; i < 60 && !registry->getVecGrpTadpole().empty(); ++i) frames(1);
+    EXPECT_TRUE(registry->getVecGrpTadpole().empty());
+}
+
+TEST_F(IngameLayerTest, AFieldHeldByValueLeavesItsOwnerSafely) {
+    // A battle scene keeps its field as a member and adds it as a child.
+    struct Owner : engine::Node {
+        IngameLayer field;
+    };
+    GameInfoMgr::getInstance()->setStageInfo(3);
+    auto* owner = new Owner();
+    owner->init();
+    owner->field.setBattleTime(&m_fClock);
+    ASSERT_TRUE(owner->field.initIngameLayer());
+    owner->addChild(&owner->field);
+    m_root->addChild(owner);
+    owner->release();
+    step(1.0f / 60.0f);
+    // Destroying the owner destroys its member before its node part lets go of its children.
+    owner->removeFromParentAndCleanup(true);
+    step(1.0f / 60.0f);
+    EXPECT_TRUE(IngameLogicMgr::getInstance()->getVecTestis().empty()) << "the bases went with the field";
+}
+
 // A base view that records the base's update and the impacts of lines on it.
 class LoggingView : public TestisNodeView {
 public:
