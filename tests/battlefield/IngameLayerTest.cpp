@@ -140,6 +140,28 @@ TEST_F(IngameLayerTest, DuringADragTheArrowFollowsAndTheBaseUnderTheFingerIsTheO
     EXPECT_EQ(lines(), (Strings{"A->D"}));
 }
 
+TEST_F(IngameLayerTest, TheArrowTurnsRedWhileTheLineItAnnouncesWouldCrossAWall) {
+    WALL_INFO wall;
+    wall.nX = 550;
+    wall.nY = 200; // 40 x 200 across the way from A to C
+    buildField(3, kLayout, {wall});
+    m_field->touchBeganEvent(Point(200, 200));
+    m_field->touchMoveEvent(Point(200, 200), Point(450, 210));
+    frames(1);
+    EXPECT_FALSE(m_field->getArrow()->getIsCross());
+    m_field->touchMoveEvent(Point(450, 210), Point(800, 220));
+    frames(1);
+    EXPECT_TRUE(m_field->getArrow()->getIsCross());
+    EXPECT_EQ(m_field->getArrow()->getHeadSprite()->getColor(), engine::Color3B(255, 0, 0));
+    m_field->touchMoveEvent(Point(800, 220), Point(500, 320));
+    frames(1);
+    EXPECT_FALSE(m_field->getArrow()->getIsCross());
+    // Dropped on C beyond the wall, the drag asks for a line the registry refuses.
+    m_field->touchMoveEvent(Point(500, 320), Point(900, 200));
+    m_field->touchEndEvent(Point(900, 200));
+    EXPECT_TRUE(lines().empty());
+}
+
 TEST_F(IngameLayerTest, AHandedOverDragShowsItsNewSourceSelected) {
     buildField(3, kLayout);
     play({{'b', {200, 200}}, {'m', {200, 300}}, {'m', {200, 450}}, {'m', {260, 450}}});
