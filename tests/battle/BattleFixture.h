@@ -100,6 +100,24 @@ private:
 };
 
 class BattleTest : public ::testing::Test {
+public:
+    // A base of `camp` on the field (z 2), registered.
+    AITestis* addBase(TESTIS_TYPE camp, const TESTIS_INFO& info) {
+        AITestis* base = AITestis::createTestis(camp, info);
+        field->addChild(base, 2);
+        IngameLogicMgr::getInstance()->addTestis(base);
+        return base;
+    }
+
+    // The player's drag or the computer's request from one base to another; the line, if any.
+    ConnectTestis* requestLine(Testis* from, Testis* to) {
+        IngameLogicMgr::getInstance()->addConnectTestis(from, to, field);
+        ConnectTestis* line = IngameLogicMgr::getInstance()->hasConnect(from, to);
+        // Held for the test: the field drops a line as soon as nothing is left on it.
+        if (line) m_lines.emplace_back(line);
+        return line;
+    }
+
 protected:
     void SetUp() override {
         m_savedRoots = engine::FileUtils::getInstance().getSearchRoots();
@@ -129,23 +147,6 @@ protected:
         IngameLogicMgr::getInstance()->setWinHook(nullptr, nullptr);
         engine::AutoreleasePool::current().drain();
         engine::FileUtils::getInstance().setSearchRoots(m_savedRoots);
-    }
-
-    // A base of `camp` on the field (z 2), registered.
-    AITestis* addBase(TESTIS_TYPE camp, const TESTIS_INFO& info) {
-        AITestis* base = AITestis::createTestis(camp, info);
-        field->addChild(base, 2);
-        IngameLogicMgr::getInstance()->addTestis(base);
-        return base;
-    }
-
-    // The player's drag or the computer's request from one base to another; the line, if any.
-    ConnectTestis* requestLine(Testis* from, Testis* to) {
-        IngameLogicMgr::getInstance()->addConnectTestis(from, to, field);
-        ConnectTestis* line = IngameLogicMgr::getInstance()->hasConnect(from, to);
-        // Held for the test: the field drops a line as soon as nothing is left on it.
-        if (line) m_lines.emplace_back(line);
-        return line;
     }
 
     TestWall* addWall(const engine::Rect& box, const engine::Point& position) {

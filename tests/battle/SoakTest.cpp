@@ -93,3 +93,45 @@ TEST_F(SoakTest, AFieldOfThirtyBasesRunsForThousandsOfFrames) {
 }
 
 } // namespace
+
+namespace {
+
+// One battle of a small field from a seed: the camp and count of every base at the end.
+std::vector<std::pair<int, float>> fight(BattleTest& test, engine::Scene* scene, ModelField*& field, unsigned seed) {
+    engine::sys::ScopedRandomSource random{engine::sys::SeededRandom(seed)};
+    IngameLogicMgr::getInstance()->clear();
+    if (field) field->removeFromParent();
+    field = ModelField::create();
+    scene->addChild(field);
+    field->scheduleUpdate();
+    std::vector<AITestis*> bases;
+    static const TESTIS_TYPE kCamps[] = {TESTIS_TYPE_USER, TESTIS_TYPE_NEUTRAL, TESTIS_TYPE_COM2, TESTIS_TYPE_COM3};
+    for (int i = 0; i < 12; ++i) {
+        TESTIS_INFO info = record(100 + 80 * i, 100 + 37 * (i % 5) * 3, 3 + i % 4, 10 + i, 1 + 3 * i);
+        info.nCaptureCnt = 5;
+        bases.push_back(test.addBase(kCamps[i % 4], info));
+    }
+    std::vector<std::pair<int, float>> result;
+    for (int frame = 0; frame < 1500; ++frame) {
+        // The requests follow the battle's own random source, like the computer camps' picks.
+        if (frame % 20 == 0) {
+            test.requestLine(bases[engine::sys::rand() % 12], bases[engine::sys::rand() % 12]);
+        }
+        engine::Director::getInstance()->stepFrame(kFrame);
+    }
+    for (AITestis* base : bases) result.emplace_back(base->getTestisType(), base->getTestisCnt());
+    return result;
+}
+
+class ReplayTest : public BattleTest {};
+
+TEST_F(ReplayTest, TheSameSeedFightsTheSameBattle) {
+    GameInfoMgr::getInstance()->setIngameSpd(true, 2);
+    const auto first = fight(*this, scene, field, 11);
+    const auto again = fight(*this, scene, field, 11);
+    const auto other = fight(*this, scene, field, 12);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
+}
+
+} // namespace

@@ -45,6 +45,8 @@ void GLFixture::SetUp() {
     auto& renderer = engine::GLRenderer::getInstance();
     renderer.setViewSize(kWidth, kHeight);
     renderer.setDesignSize(engine::Size(kWidth, kHeight));
+    // A renderer attached to the director by an earlier test takes its design size from there.
+    engine::Director::getInstance()->setDesignResolutionSize(kWidth, kHeight, engine::ResolutionPolicy::ExactFit);
     m_assets = std::make_unique<AssetFolder>();
 }
 
@@ -52,6 +54,7 @@ void GLFixture::TearDown() {
     m_pool.reset();
     m_assets.reset();
     m_context.reset();
+    engine::Director::getInstance()->setDesignResolutionSize(1136.0f, 640.0f, engine::ResolutionPolicy::ExactFit);
 }
 
 engine::Image* GLFixture::capture() { return engine::GLRenderer::getInstance().captureScreen(); }

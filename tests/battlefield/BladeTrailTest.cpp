@@ -76,6 +76,12 @@ TEST(BladeTrailPoints, FirstPushMakesAJitteredTripleAndTheListKeepsTheNewestUpTo
         EXPECT_LT(points[i].y - 50.0f, 1.0f);
     }
 
+    // The strip is built at once, so the first frame of a swipe never shows what was there before.
+    ASSERT_TRUE(trail->getVertices());
+    EXPECT_EQ(trail->getVertices()[0].x, 100.0f);
+    EXPECT_EQ(trail->getVertices()[0].y, 50.0f);
+    EXPECT_NEAR(trail->getVertices()[3].x, points[2].x, kEps);
+
     for (int k = 1; k <= 20; ++k) {
         trail->push(Point(100.0f + 10.0f * k, 50));
         EXPECT_LE(trail->getPoints().size(), 15u) << "after push " << k;

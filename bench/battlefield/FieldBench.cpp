@@ -1,0 +1,240 @@
+// The battle field's share of a frame: the field's update (bases with their views, lines, units)
+// on the sample campaign's largest stage, the same frame drawn headless through GL, and the swipe
+// trail's per-point and per-frame work.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <chrono>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "BladeTrail.h"
+#include "ConnectTestis.h"
+#include "DefaultData.h"
+#include "GameInfoMgr.h"
+#include "IngameLayer.h"
+#include "IngameLogicMgr.h"
+#include "Testis.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Renderer.h"
+#include "engine/platform/SystemSeam.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Runs the field's update from the scheduler, as the battle scene does, and times it.
+class TimedDriver : public engine::Node {
+public:
+    explicit TimedDriver(IngameLayer* field) : m_field(field) {}
+    void update(float dt) override {
+        const auto start = std::chrono::steady_clock::now();
+        m_field->update(dt);
+        m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++m_frames;
+    }
+    void reset() {
+        m_seconds = 0.0;
+        m_frames = 0;
+    }
+    double averageMs() const { return m_frames ? 1000.0 * m_seconds / static_cast<double>(m_frames) : 0.0; }
+
+private:
+    IngameLayer* m_field;   // the field driven (a sibling on the scene)
+    double m_seconds = 0.0; // update time since the last reset
+    long m_frames = 0;      // updates since the last reset
+};
+
+// The sample stage with the most bases.
+int largestStage() {
+    DefaultData* data = DefaultData::getInstance();
+    int largest = 0;
+    std::size_t most = 0;
+    for (int stage = 0; stage < DefaultData::kStageCount; ++stage) {
+        data->readStageData(stage);
+        std::size_t count = 0;
+        for (int camp = 0; camp <= 4; ++camp) count += data->getStageTestisList(camp)->size();
+        if (count > most) {
+            most = count;
+            largest = stage;
+        }
+    }
+    return largest;
+}
+
+// The largest stage's field on a running scene, fought on by drags of every base with a free line
+// at its nearest base of another camp (standing in for the player and the computer camps).
+class FieldBattle {
+public:
+    FieldBattle() {
+        engine::FileUtils::getInstance().setSearchRoots({QM_SAMPLE_ASSETS_DIR});
+        DefaultData::getInstance()->initDefaultData();
+        stage = largestStage();
+        // The search read every stage; the set-up keeps the lists of the stage already current.
+        DefaultData::getInstance()->readStageData(stage);
+        engine::Director* director = engine::Director::getInstance();
+        director->setDesignResolutionSize(1136.0f, 640.0f, engine::ResolutionPolicy::ExactFit);
+        GameInfoMgr::getInstance()->setStageInfo(stage);
+        GameInfoMgr::getInstance()->setIngameSpd(true, 0);
+        engine::Scene* scene = engine::Scene::create();
+        field = new IngameLayer();
+        field->setBattleTime(&clock);
+        field->initIngameLayer();
+        scene->addChild(field);
+        field->release();
+        driver = new TimedDriver(field);
+        driver->init();
+        scene->addChild(driver);
+        driver->release();
+        director->runWithScene(scene);
+        director->stepFrame(0.0f);
+        driver->scheduleUpdate();
+    }
+    ~FieldBattle() {
+        engine::Director* director = engine::Director::getInstance();
+        director->setRenderer(nullptr);
+        director->end();
+        director->stepFrame(0.0f);
+        IngameLogicMgr::getInstance()->clear();
+        GameInfoMgr::getInstance()->setIngameSpd(false, 0);
+        engine::AutoreleasePool::current().drain();
+    }
+    void turn() {
+        const std::vector<Testis*> bases = IngameLogicMgr::getInstance()->getVecTestis();
+        for (Testis* from : bases) {
+            if (!from->isPossibleAttack()) continue;
+            Testis* nearest = nullptr;
+            float best = std::numeric_limits<float>::max();
+            for (Testis* to : bases) {
+                if (to->getTestisType() == from->getTestisType()) continue;
+                const float d = from->getPosition().distance(to->getPosition());
+                if (d < best) {
+                    best = d;
+                    nearest = to;
+                }
+            }
+            if (!nearest) continue;
+            if (from->getTestisType() == TESTIS_TYPE_USER) {
+                // The player's drag, through the field's touch handling.
+                field->touchBeganEvent(from->getPosition());
+                field->touchMoveEvent(from->getPosition(), nearest->getPosition());
+                field->touchEndEvent(nearest->getPosition());
+            } else {
+                IngameLogicMgr::getInstance()->addConnectTestis(from, nearest, field);
+            }
+        }
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            if (frameCount++ % 60 == 0) turn();
+            engine::Director::getInstance()->stepFrame(kFrame);
+        }
+    }
+    static std::size_t unitsInFlight() {
+        std::size_t units = 0;
+        for (ConnectTestis* line : IngameLogicMgr::getInstance()->getVecConnectTestis()) {
+            units += line->getForwardUnits().size() + line->getBackwardUnits().size();
+        }
+        return units;
+    }
+
+    engine::sys::ScopedRandomSource random{engine::sys::SeededRandom(11)};
+    int stage = 0;
+    float clock = 0.0f;            // the battle clock the scene would keep
+    IngameLayer* field = nullptr;  // on the scene
+    TimedDriver* driver = nullptr; // on the scene
+    long frameCount = 0;
+};
+
+void measure(benchmark::State& state, FieldBattle& battle) {
+    battle.driver->reset();
+    double units = 0.0, lines = 0.0;
+    long frames = 0;
+    for (auto _ : state) {
+        battle.frames(1);
+        units += static_cast<double>(FieldBattle::unitsInFlight());
+        lines += static_cast<double>(IngameLogicMgr::getInstance()->getVecConnectTestis().size());
+        ++frames;
+    }
+    const double n = static_cast<double>(std::max(1L, frames));
+    state.counters["field_ms"] = battle.driver->averageMs();
+    state.counters["units"] = units / n;
+    state.counters["lines"] = lines / n;
+    state.counters["bases"] = static_cast<double>(IngameLogicMgr::getInstance()->getVecTestis().size());
+    state.counters["stage"] = battle.stage;
+}
+
+// The whole frame without drawing: the field's update (field_ms) within the director's step.
+void BM_FieldFrameLargestStage(benchmark::State& state) {
+    engine::LogCapture quiet;
+    FieldBattle battle;
+    battle.frames(600);
+    measure(state, battle);
+}
+BENCHMARK(BM_FieldFrameLargestStage)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+// The same frame drawn into a headless 1136 x 640 surface (Mesa's software rasteriser here).
+void BM_FieldFrameLargestStageDrawn(benchmark::State& state) {
+    engine::LogCapture quiet;
+    std::unique_ptr<engine::GLContext> context = engine::GLContext::createHeadless(1136, 640);
+    if (!context || !context->makeCurrent()) {
+        state.SkipWithError("no headless EGL context");
+        return;
+    }
+    engine::Director::getInstance()->setFrameSize(engine::Size(1136, 640));
+    {
+        FieldBattle battle;
+        battle.frames(600);
+        engine::GLRenderer::getInstance().attachToDirector();
+        double calls = 0.0, units = 0.0;
+        long frames = 0;
+        battle.driver->reset();
+        for (auto _ : state) {
+            battle.frames(1);
+            calls += engine::GLRenderer::getInstance().getLastFrameDrawCalls();
+            units += static_cast<double>(FieldBattle::unitsInFlight());
+            ++frames;
+        }
+        state.counters["draw_calls"] = calls / static_cast<double>(std::max(1L, frames));
+        state.counters["units"] = units / static_cast<double>(std::max(1L, frames));
+        state.counters["field_ms"] = battle.driver->averageMs();
+    }
+    context.reset();
+}
+BENCHMARK(BM_FieldFrameLargestStageDrawn)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+// A renderer that draws nothing, for the trail's own work per frame.
+class NullRenderer : public engine::Renderer {
+public:
+    void beginFrame() override {}
+    void endFrame() override {}
+};
+
+// One swipe point a frame: the push (strip rebuilt) and the frame's draw step, at the field's 15
+// points; the trail allocates nothing once made.
+void BM_BladeTrailPointAndFrame(benchmark::State& state) {
+    engine::LogCapture quiet;
+    engine::AutoreleasePool pool;
+    engine::RefPtr<BladeTrail> trail(BladeTrail::bladeWithMaximumPoint(IngameLayer::kTrailPoints));
+    trail->setAutoDim(true);
+    NullRenderer renderer;
+    float x = 0.0f;
+    for (auto _ : state) {
+        trail->push(engine::Point(x, 320.0f + 40.0f * std::sin(x * 0.01f)));
+        trail->visit(renderer, engine::AffineTransform::identity());
+        x = x > 1136.0f ? 0.0f : x + 25.0f;
+        benchmark::DoNotOptimize(trail->getVertices());
+    }
+    state.counters["points"] = static_cast<double>(trail->getPoints().size());
+}
+BENCHMARK(BM_BladeTrailPointAndFrame);
+
+} // namespace
