@@ -22,9 +22,12 @@ public:
     // Blend colour for every blend part.
     void setShaderRGBA(float r, float g, float b, float a, bool flag);
 
-    void addObjectArea(const engine::Rect& rect) { m_vecObjectArea.push_back(rect); }
-    void addAttackArea(const engine::Rect& rect) { m_vecAttackArea.push_back(rect); }
-    void addDamageArea(const engine::Rect& rect) { m_vecDamageArea.push_back(rect); }
+    // Append an area to its list.
+    void addObjectArea(const engine::Rect& rect);
+    void addAttackArea(const engine::Rect& rect);
+    void addDamageArea(const engine::Rect& rect);
+    // Makes room for `count` areas of all kinds, for the file reader that knows how many follow.
+    void reserveAreas(std::size_t count) { m_vecArea.reserve(count); }
 
     // The first object area, or a zero rectangle when there is none.
     engine::Rect getFirstObjectArea() const;
@@ -33,15 +36,18 @@ public:
     engine::Rect getAttackArea(int i) const;
     engine::Rect getDamageArea(int i) const;
 
-    const std::vector<engine::Rect>& getObjectAreas() const { return m_vecObjectArea; }
-    const std::vector<engine::Rect>& getAttackAreas() const { return m_vecAttackArea; }
-    const std::vector<engine::Rect>& getDamageAreas() const { return m_vecDamageArea; }
+    // The whole lists, in file order.
+    std::vector<engine::Rect> getObjectAreas() const;
+    std::vector<engine::Rect> getAttackAreas() const;
+    std::vector<engine::Rect> getDamageAreas() const;
 
     FrameNode() = default;
 
 private:
-    std::vector<engine::Rect> m_vecObjectArea; // object areas in node space, file order
-    std::vector<engine::Rect> m_vecAttackArea; // attack areas in node space, file order
-    std::vector<engine::Rect> m_vecDamageArea; // damage areas in node space, file order
+    // One list a frame rather than three: files have thousands of frames, each list an allocation.
+    std::vector<engine::Rect> m_vecArea; // node space: the object, then the attack, then the damage
+                                         // areas, each kind in file order
+    std::size_t m_nObjectAreas = 0;      // how many of m_vecArea are object areas (the first ones)
+    std::size_t m_nAttackAreas = 0;      // how many attack areas follow them
     float m_fHue = 0.0f;                       // the last hue given to setHue
 };

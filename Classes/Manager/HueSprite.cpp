@@ -25,7 +25,7 @@ HueSprite* HueSprite::createWithTexture(engine::Texture2D* texture, const engine
 bool HueSprite::initWithTexture(engine::Texture2D* texture, const engine::Rect& rect) {
     if (!engine::Sprite::initWithTexture(texture, rect)) return false;
     PXShaderManager* shaders = PXShaderManager::sharedShaderCache();
-    engine::ShaderProgram* program = shaders->programForKey(PXShaderManager::kKeyJustHueFrag);
+    engine::ShaderProgram* program = shaders->programOfKind(PXShaderManager::kShaderJustHueFrag);
     setShaderProgram(program);
     setBlendFunc(engine::BlendFunc{kGlSrcAlpha, getBlendFunc().dst});
     m_nHueAdjustLoc = shaders->uniformLocation(program, "hueAdjust");

@@ -25,7 +25,7 @@ PXHueSprite* PXHueSprite::createWithTexture(engine::Texture2D* texture, const en
 
 bool PXHueSprite::initWithTexture(engine::Texture2D* texture, const engine::Rect& rect) {
     if (!engine::Sprite::initWithTexture(texture, rect)) return false;
-    setShaderProgram(PXShaderManager::sharedShaderCache()->programForKey(PXShaderManager::kKeyHueShaderFrag));
+    setShaderProgram(PXShaderManager::sharedShaderCache()->programOfKind(PXShaderManager::kShaderHueFrag));
     setBlendFunc(engine::BlendFunc{kGlSrcAlpha, getBlendFunc().dst});
     return true;
 }

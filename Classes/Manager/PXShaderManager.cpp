@@ -60,7 +60,11 @@ engine::ShaderProgram* PXShaderManager::programForKey(const std::string& key) co
 }
 
 void PXShaderManager::addProgram(engine::ShaderProgram* program, const std::string& key) {
-    if (m_pPrograms) m_pPrograms->setObject(program, key);
+    if (!m_pPrograms) return;
+    m_pPrograms->setObject(program, key);
+    for (int kind = 0; kind < kShaderCount; ++kind) {
+        if (key == recipe(kind).key) m_pByKind[kind] = programForKey(key);
+    }
 }
 
 void PXShaderManager::loadDefaultShaders() {

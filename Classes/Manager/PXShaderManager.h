@@ -30,6 +30,11 @@ public:
     // Makes the dictionary, observes the foreground notification and builds the programs.
     bool init();
     engine::ShaderProgram* programForKey(const std::string& key) const;
+    // The program under the key of a kind (kShaderHueFrag ...), as programForKey gives it, without
+    // a lookup by name: every hue part of an animation file asks for one.
+    engine::ShaderProgram* programOfKind(int kind) const {
+        return kind >= 0 && kind < kShaderCount ? m_pByKind[kind] : nullptr;
+    }
     void addProgram(engine::ShaderProgram* program, const std::string& key);
     // Builds the four programs and stores them under their keys.
     void loadDefaultShaders();
@@ -71,6 +76,7 @@ private:
     UniformValue& uniformEntry(engine::ShaderProgram* program, const char* name);
 
     engine::Dictionary* m_pPrograms = nullptr;                // key -> program (retained)
+    engine::ShaderProgram* m_pByKind[kShaderCount] = {};      // the entries under the kinds' keys
     unsigned m_nReloadCount = 0;                              // rebuilds done so far
     std::map<engine::ShaderProgram*, ProgramState> m_states;  // per program: locations and values
 };

@@ -96,6 +96,8 @@ void build(const SpriteFileLayout& layout, int hueType, STSpriteData* data) {
             part->release(); // the frame holds it
             part->getNodeToParentTransform();
         }
+        node->reserveAreas(f.nAreaCount[SPRITE_AREA_OBJECT] + f.nAreaCount[SPRITE_AREA_ATTACK] +
+                           f.nAreaCount[SPRITE_AREA_DAMAGE]);
         const int kinds[SPRITE_AREA_KINDS] = {SPRITE_AREA_OBJECT, SPRITE_AREA_ATTACK, SPRITE_AREA_DAMAGE};
         for (int kind : kinds) {
             for (std::uint32_t i = 0; i < f.nAreaCount[kind]; ++i) {
@@ -144,7 +146,9 @@ STSpriteData* SpriteManager::parseData(const engine::ByteBuffer* bytes, const st
     STSpriteData* data = STSpriteData::SpriteData();
     data->setFileName(name);
     data->setIsUseHue(hueType != kHueNone);
-    SpriteFileLayout layout;
+    // Kept from parse to parse (files are parsed on the engine thread only, one at a time), so the
+    // records of a file need no allocation once a file as large has been read.
+    static SpriteFileLayout layout;
     if (!SpriteFileReader::read(bytes, layout)) {
         engine::logAssertFailed(kSourcePath, "loadFile", kAssertLine);
         return data;

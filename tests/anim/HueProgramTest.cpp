@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "HueSprite.h"
+#include "PXHueSprite.h"
 #include "PXShaderManager.h"
 #include "RenderTestSupport.h"
 #include "engine/base/NotificationCenter.h"
@@ -128,4 +130,30 @@ TEST_F(HueProgramTest, ProgramsRebuiltOnReturningToTheForegroundKeepDrawingRight
     // assumed to still hold it.
     EXPECT_TRUE(rtest::nearColor(shade(PXShaderManager::kKeyHueShaderFrag, red, kPi), rgba(0, 153, 153, 255)));
     EXPECT_TRUE(before->isUsable());
+}
+
+TEST_F(HueProgramTest, HueSpritesTakeWhateverProgramIsStoredUnderTheirKey) {
+    struct Case {
+        const char* key;
+        engine::Sprite* (*make)(engine::Texture2D*);
+    };
+    const Case cases[] = {
+        {PXShaderManager::kKeyJustHueFrag,
+         [](engine::Texture2D* t) -> engine::Sprite* { return HueSprite::createWithTexture(t, engine::Rect(0, 0, 2, 2)); }},
+        {PXShaderManager::kKeyHueShaderFrag,
+         [](engine::Texture2D* t) -> engine::Sprite* { return PXHueSprite::createWithTexture(t, engine::Rect(0, 0, 2, 2)); }},
+    };
+    engine::Texture2D* texture = solid(255, 0, 0, 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        engine::RefPtr<engine::ShaderProgram> original(shaders()->programForKey(c.key));
+        ASSERT_TRUE(original);
+        EXPECT_EQ(c.make(texture)->getShaderProgram(), original.get());
+        engine::RefPtr<engine::ShaderProgram> replacement(new engine::ShaderProgram());
+        replacement->release();
+        shaders()->addProgram(replacement.get(), c.key);
+        EXPECT_EQ(c.make(texture)->getShaderProgram(), replacement.get());
+        shaders()->addProgram(original.get(), c.key);
+        EXPECT_EQ(c.make(texture)->getShaderProgram(), original.get());
+    }
 }

@@ -297,10 +297,37 @@ TEST_F(SpriteManagerTest, DamagedFilesGiveDataWithoutAnimationsAndTheAssertionLi
 
 TEST_F(SpriteManagerTest, MissingPicturesGivePartsWithoutTexture) {
     writeAnimation("nopicture.ap", handMade());
+    writeAnimation("nopicture2.ap", handMade());
+    engine::LogCapture capture;
     STSpriteData* data = SpriteManager::loadFile("nopicture.ap", SpriteManager::kHueAll);
     engine::Sprite* part = partOf(data->getFrameNode(0, 0, 255), 0);
     EXPECT_EQ(part->getTexture(), nullptr);
     EXPECT_EQ(part->getTextureRect(), engine::Rect(1, 2, 30, 40));
+    size_t lines = capture.count("Sprite/11065.png");
+    EXPECT_GE(lines, 1u);
+    // Another file cut from the same missing picture neither searches for it nor logs it again.
+    STSpriteData* other = SpriteManager::loadFile("nopicture2.ap", SpriteManager::kHueNone);
+    EXPECT_EQ(partOf(other->getFrameNode(0, 0, 255), 0)->getTexture(), nullptr);
+    EXPECT_EQ(capture.count("Sprite/11065.png"), lines);
+}
+
+TEST(FrameNodeAreas, EachKindKeepsItsOwnOrderWhateverOrderTheyArrive) {
+    engine::AutoreleasePool pool;
+    FrameNode* frame = FrameNode::frameNode();
+    frame->addDamageArea(engine::Rect(3, 0, 1, 1));
+    frame->addObjectArea(engine::Rect(1, 0, 1, 1));
+    frame->addAttackArea(engine::Rect(2, 0, 1, 1));
+    frame->addObjectArea(engine::Rect(1, 1, 1, 1));
+    frame->addDamageArea(engine::Rect(3, 1, 1, 1));
+    frame->addAttackArea(engine::Rect(2, 1, 1, 1));
+    using Areas = std::vector<engine::Rect>;
+    EXPECT_EQ(frame->getObjectAreas(), (Areas{{1, 0, 1, 1}, {1, 1, 1, 1}}));
+    EXPECT_EQ(frame->getAttackAreas(), (Areas{{2, 0, 1, 1}, {2, 1, 1, 1}}));
+    EXPECT_EQ(frame->getDamageAreas(), (Areas{{3, 0, 1, 1}, {3, 1, 1, 1}}));
+    EXPECT_EQ(frame->getFirstObjectArea(), engine::Rect(1, 0, 1, 1));
+    EXPECT_EQ(frame->getAttackArea(1), engine::Rect(2, 1, 1, 1));
+    EXPECT_EQ(frame->getDamageArea(1), engine::Rect(3, 1, 1, 1));
+    EXPECT_EQ(frame->getDamageArea(2), engine::Rect()) << "outside the list";
 }
 
 TEST_F(SpriteManagerTest, PurgeDropsOnlyDataNobodyElseHolds) {

@@ -2,6 +2,8 @@
 // opacity, blending, batching; and sprites that never meet a context.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "RenderTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/render/ShaderCache.h"
@@ -230,6 +232,49 @@ TEST(SpriteWithoutContext, BuildsAndVisitsWithoutAnyGLCall) {
     renderer.endFrame();
     EXPECT_EQ(renderer.getLastFrameDrawCalls(), 0u);
     EXPECT_FALSE(texture->isUploaded());
+}
+
+// The sprite builds its quad in one go on init; it must match what the setters build step by step.
+TEST(SpriteWithoutContext, InitLeavesWhatTheSettersWouldLeave) {
+    engine::AutoreleasePool pool;
+    auto pixels = rtest::solidRGBA(8, 4, 200, 100, 50, 128);
+    engine::RefPtr<engine::Texture2D> premultiplied(new engine::Texture2D());
+    premultiplied->release();
+    ASSERT_TRUE(premultiplied->initWithRGBA(pixels.data(), 8, 4, true));
+    engine::RefPtr<engine::Texture2D> straight(new engine::Texture2D());
+    straight->release();
+    ASSERT_TRUE(straight->initWithRGBA(pixels.data(), 8, 4, false));
+    struct Case {
+        const char* what;
+        engine::Texture2D* texture;
+        Rect rect;
+    };
+    const Case cases[] = {
+        {"a cut of a premultiplied texture", premultiplied.get(), Rect(2, 1, 4, 3)},
+        {"a cut of a straight-alpha texture", straight.get(), Rect(0, 0, 8, 4)},
+        {"an empty cut", premultiplied.get(), Rect()},
+        {"no texture", nullptr, Rect(1, 1, 5, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sprite* direct = Sprite::createWithTexture(c.texture, c.rect);
+        Sprite* stepwise = Sprite::create();
+        stepwise->setTexture(c.texture);
+        stepwise->setTextureRect(c.rect);
+        EXPECT_EQ(direct->getTexture(), c.texture);
+        EXPECT_EQ(direct->getTextureRect(), c.rect);
+        EXPECT_EQ(direct->getContentSize(), stepwise->getContentSize());
+        EXPECT_EQ(direct->getBlendFunc(), stepwise->getBlendFunc());
+        EXPECT_EQ(direct->getShaderProgram(),
+                  engine::ShaderCache::getInstance().programForKey(engine::ShaderCache::kPositionTextureColor));
+        EXPECT_EQ(std::memcmp(&direct->getQuad(), &stepwise->getQuad(), sizeof(engine::Quad)), 0);
+        // Taking the same texture again with another cut rebuilds the whole quad, colours included.
+        direct->setOpacity(100);
+        stepwise->setOpacity(100);
+        ASSERT_TRUE(direct->initWithTexture(c.texture, Rect(0, 0, 1, 2)));
+        stepwise->setTextureRect(Rect(0, 0, 1, 2));
+        EXPECT_EQ(std::memcmp(&direct->getQuad(), &stepwise->getQuad(), sizeof(engine::Quad)), 0);
+    }
 }
 
 } // namespace

@@ -165,6 +165,7 @@ void Sprite::setColor(const Color3B& color) {
 }
 
 void Sprite::setOpacity(std::uint8_t opacity) {
+    if (opacity == getOpacity()) return; // the quad already carries it
     Node::setOpacity(opacity);
     updateQuadColor();
 }
