@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "GameInfoMgr.h"
 #include "IngameLogicMgr.h"
 #include "ModelField.h"
+#include "StepTimer.h"
 #include "TadpoleNode.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -37,20 +37,13 @@ public:
         return field;
     }
     void update(float dt) override {
-        const auto start = std::chrono::steady_clock::now();
-        ModelField::update(dt);
-        m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++m_frames;
+        m_timer.time([&] { ModelField::update(dt); });
     }
-    void resetTiming() {
-        m_seconds = 0.0;
-        m_frames = 0;
-    }
-    double averageMs() const { return m_frames ? 1000.0 * m_seconds / static_cast<double>(m_frames) : 0.0; }
+    void resetTiming() { m_timer.reset(); }
+    double averageMs() const { return m_timer.averageMs(); }
 
 private:
-    double m_seconds = 0.0; // model update time since the last reset
-    long m_frames = 0;      // updates since the last reset
+    StepTimer m_timer; // the model update's share of each frame
 };
 
 // A running battle scene with the timed field, torn down at the end of the scope.

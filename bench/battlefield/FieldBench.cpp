@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <chrono>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "ConnectTestis.h"
 #include "DefaultData.h"
 #include "GameInfoMgr.h"
+#include "StepTimer.h"
 #include "IngameLayer.h"
 #include "IngameLogicMgr.h"
 #include "Testis.h"
@@ -36,21 +36,14 @@ class TimedDriver : public engine::Node {
 public:
     explicit TimedDriver(IngameLayer* field) : m_field(field) {}
     void update(float dt) override {
-        const auto start = std::chrono::steady_clock::now();
-        m_field->update(dt);
-        m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++m_frames;
+        m_timer.time([&] { m_field->update(dt); });
     }
-    void reset() {
-        m_seconds = 0.0;
-        m_frames = 0;
-    }
-    double averageMs() const { return m_frames ? 1000.0 * m_seconds / static_cast<double>(m_frames) : 0.0; }
+    void reset() { m_timer.reset(); }
+    double averageMs() const { return m_timer.averageMs(); }
 
 private:
-    IngameLayer* m_field;   // the field driven (a sibling on the scene)
-    double m_seconds = 0.0; // update time since the last reset
-    long m_frames = 0;      // updates since the last reset
+    IngameLayer* m_field; // the field driven (a sibling on the scene)
+    StepTimer m_timer;    // the field update's share of each frame
 };
 
 // The sample stage with the most bases.

@@ -1,15 +1,13 @@
 // Sample pack step: writes "Sprite/<name>" for every animation described in the list folder.
 // Pictures marked "draw" are drawn as placeholders too, one labelled shape per cell.
 // Usage: qm_animation_pack <pack folder> <list folder> <label font>
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "PackLists.h"
 #include "animation/AnimationList.h"
 #include "animation/AnimationWriter.h"
 #include "images/ImageWriter.h"
@@ -61,34 +59,21 @@ int main(int argc, char** argv) {
     }
     const std::string font = argv[3];
     fs::path pack(argv[1]);
-    std::vector<fs::path> lists;
-    std::error_code ec;
-    // A missing folder is a pack without animation lists yet.
-    if (fs::exists(argv[2])) {
-        for (const auto& entry : fs::directory_iterator(argv[2], ec)) {
-            if (entry.is_regular_file() && entry.path().extension() == ".txt") lists.push_back(entry.path());
-        }
-    }
-    if (ec) {
-        std::fprintf(stderr, "%s: %s\n", argv[2], ec.message().c_str());
-        return 1;
-    }
-    std::sort(lists.begin(), lists.end());
+    const auto lists = packlists::readListFolder(argv[2]);
+    if (!lists) return 1;
 
     std::set<std::string> written;
     std::set<int> drawn;
-    for (const fs::path& list : lists) {
-        std::ifstream in(list, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const packlists::ListFile& list : *lists) {
         std::string error;
-        auto files = animwriter::parseList(text, list.filename().string(), error);
+        auto files = animwriter::parseList(list.text, list.name, error);
         if (!files) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
         for (const animwriter::DescribedFile& f : *files) {
             if (!written.insert(f.name).second) {
-                std::fprintf(stderr, "%s: %s is already described by another list\n", list.filename().c_str(),
+                std::fprintf(stderr, "%s: %s is already described by another list\n", list.name.c_str(),
                              f.name.c_str());
                 return 1;
             }
@@ -97,13 +82,13 @@ int main(int argc, char** argv) {
                 if (!p.draw || !drawn.insert(p.number).second) continue;
                 std::string error;
                 if (!drawPicture(pack, p, font, error)) {
-                    std::fprintf(stderr, "%s: %s\n", list.filename().c_str(), error.c_str());
+                    std::fprintf(stderr, "%s: %s\n", list.name.c_str(), error.c_str());
                     return 1;
                 }
             }
         }
     }
     std::printf("animations: %zu files and %zu pictures from %zu lists\n", written.size(), drawn.size(),
-                lists.size());
+                lists->size());
     return 0;
 }
