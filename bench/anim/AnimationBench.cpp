@@ -80,6 +80,12 @@ struct Assets {
             std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
                                                          static_cast<std::streamsize>(png.size()));
         }
+        // The avatar table's alternative pictures of image 0.
+        for (int picture : {kFirstPicture + 10, kFirstPicture + 11}) {
+            std::string path = root + "/Sprite/" + std::to_string(picture) + ".png";
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                         static_cast<std::streamsize>(png.size()));
+        }
         engine::FileUtils::getInstance().setSearchRoots({root});
         for (int i = 0; i < kImages; ++i) {
             engine::TextureCache::getInstance().addImage("Sprite/" + std::to_string(kFirstPicture + i) + ".png");
@@ -238,5 +244,35 @@ void BM_CacheHit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CacheHit);
+
+// The texture cache asked for a picture it holds, by the relative name a part or an avatar swap
+// uses; and for a picture that is missing, after the first miss.
+void BM_TextureByName(benchmark::State& state) {
+    Assets::get();
+    const std::string name = state.range(0) ? "Sprite/" + std::to_string(kFirstPicture) + ".png" : "Sprite/6999.png";
+    engine::TextureCache& cache = engine::TextureCache::getInstance();
+    cache.addImage(name);
+    for (auto _ : state) benchmark::DoNotOptimize(cache.addImage(name));
+    state.SetLabel(state.range(0) ? "cached" : "missing");
+}
+BENCHMARK(BM_TextureByName)->Arg(1)->Arg(0);
+
+// Two nodes of one file drawing with different avatars in turn: every frame they show switches
+// its parts' pictures back and forth (one texture lookup a part at each switch).
+void BM_AvatarSwap(benchmark::State& state) {
+    Assets& assets = Assets::get();
+    std::vector<std::uint8_t> bytes = sampleFile(40);
+    std::ofstream(assets.root + "/Sprite/bench_avatar.ap", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    STSpriteData* data = SpriteManager::loadFile("bench_avatar.ap", SpriteManager::kHueNone);
+    int frame = 0;
+    std::uint8_t avatar = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(data->getFrameNode(0, frame, avatar));
+        avatar ^= 1;
+        if (avatar == 0) frame = (frame + 1) % data->getFrameCount(0);
+    }
+}
+BENCHMARK(BM_AvatarSwap);
 
 } // namespace
