@@ -75,21 +75,19 @@ struct Assets {
         engine::Image image;
         image.initWithRawData(rgba.data(), 128, 16, false);
         std::vector<std::uint8_t> png = image.encodePng();
-        for (int i = 0; i < kImages; ++i) {
-            std::string path = root + "/Sprite/" + std::to_string(kFirstPicture + i) + ".png";
-            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                         static_cast<std::streamsize>(png.size()));
-        }
-        // The avatar table's alternative pictures of image 0.
-        for (int picture : {kFirstPicture + 10, kFirstPicture + 11}) {
-            std::string path = root + "/Sprite/" + std::to_string(picture) + ".png";
-            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                         static_cast<std::streamsize>(png.size()));
-        }
+        // The file's pictures, then the avatar table's alternative pictures of image 0.
+        std::vector<int> pictures = {kFirstPicture + 10, kFirstPicture + 11};
+        for (int i = 0; i < kImages; ++i) pictures.push_back(kFirstPicture + i);
+        for (int picture : pictures) write("Sprite/" + std::to_string(picture) + ".png", png);
         engine::FileUtils::getInstance().setSearchRoots({root});
         for (int i = 0; i < kImages; ++i) {
             engine::TextureCache::getInstance().addImage("Sprite/" + std::to_string(kFirstPicture + i) + ".png");
         }
+    }
+    // Writes a file under the root.
+    void write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        std::ofstream(root + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     static Assets& get() {
         static Assets assets;
@@ -210,8 +208,7 @@ BENCHMARK(BM_PlainCopy)->Arg(10)->Arg(40)->Arg(160);
 void BM_ReadFile(benchmark::State& state) {
     Assets& assets = Assets::get();
     std::vector<std::uint8_t> bytes = sampleFile(40);
-    std::ofstream(assets.root + "/Sprite/bench_read.ap", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    assets.write("Sprite/bench_read.ap", bytes);
     engine::AutoreleasePool pool;
     for (auto _ : state) {
         std::vector<std::uint8_t> read = engine::FileUtils::getInstance().getFileData("Sprite/bench_read.ap");
@@ -234,8 +231,7 @@ BENCHMARK(BM_ReadFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_CacheHit(benchmark::State& state) {
     Assets& assets = Assets::get();
     std::vector<std::uint8_t> bytes = sampleFile(40);
-    std::ofstream(assets.root + "/Sprite/bench_hit.ap", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    assets.write("Sprite/bench_hit.ap", bytes);
     STSpriteData* first = SpriteManager::loadFile("bench_hit.ap", SpriteManager::kHueNone);
     for (auto _ : state) {
         STSpriteData* hit = SpriteManager::loadFile("bench_hit.ap", SpriteManager::kHueAll);
@@ -262,8 +258,7 @@ BENCHMARK(BM_TextureByName)->Arg(1)->Arg(0);
 void BM_AvatarSwap(benchmark::State& state) {
     Assets& assets = Assets::get();
     std::vector<std::uint8_t> bytes = sampleFile(40);
-    std::ofstream(assets.root + "/Sprite/bench_avatar.ap", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    assets.write("Sprite/bench_avatar.ap", bytes);
     STSpriteData* data = SpriteManager::loadFile("bench_avatar.ap", SpriteManager::kHueNone);
     int frame = 0;
     std::uint8_t avatar = 0;
