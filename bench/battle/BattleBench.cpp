@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <vector>
 
 #include "AITestis.h"
@@ -14,6 +13,7 @@
 #include "GameInfoMgr.h"
 #include "IngameLogicMgr.h"
 #include "ModelField.h"
+#include "NearestRival.h"
 #include "StepTimer.h"
 #include "TadpoleNode.h"
 #include "engine/base/AutoreleasePool.h"
@@ -144,16 +144,7 @@ void BM_LargestSampleStageFrame(benchmark::State& state) {
     auto turn = [&] {
         for (AITestis* from : bases) {
             if (!from->isPossibleAttack()) continue;
-            AITestis* nearest = nullptr;
-            float best = std::numeric_limits<float>::max();
-            for (AITestis* to : bases) {
-                if (to->getTestisType() == from->getTestisType()) continue;
-                const float d = from->getPosition().distance(to->getPosition());
-                if (d < best) {
-                    best = d;
-                    nearest = to;
-                }
-            }
+            AITestis* nearest = nearestRival(from, bases);
             if (nearest) battle.request(from, nearest);
         }
     };

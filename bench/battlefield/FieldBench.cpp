@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "ConnectTestis.h"
 #include "DefaultData.h"
 #include "GameInfoMgr.h"
+#include "NearestRival.h"
 #include "StepTimer.h"
 #include "IngameLayer.h"
 #include "IngameLogicMgr.h"
@@ -104,16 +104,7 @@ public:
         const std::vector<Testis*> bases = IngameLogicMgr::getInstance()->getVecTestis();
         for (Testis* from : bases) {
             if (!from->isPossibleAttack()) continue;
-            Testis* nearest = nullptr;
-            float best = std::numeric_limits<float>::max();
-            for (Testis* to : bases) {
-                if (to->getTestisType() == from->getTestisType()) continue;
-                const float d = from->getPosition().distance(to->getPosition());
-                if (d < best) {
-                    best = d;
-                    nearest = to;
-                }
-            }
+            Testis* nearest = nearestRival(from, bases);
             if (!nearest) continue;
             if (from->getTestisType() == TESTIS_TYPE_USER) {
                 // The player's drag, through the field's touch handling.
