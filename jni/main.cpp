@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "GameApplication.h"
+#include "app/GameApplication.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"

@@ -1,5 +1,5 @@
 // Geometry and text helpers shared by every screen of the game.
-#include "DRULib.h"
+#include "DRULib/DRULib.h"
 
 #include <climits>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "JniBridge.h"
+#include "java/JniBridge.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"

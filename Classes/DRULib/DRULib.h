@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "PT_LINE.h"
+#include "DRULib/PT_LINE.h"
 #include "engine/base/Geometry.h"
 
 namespace engine {

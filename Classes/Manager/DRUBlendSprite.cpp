@@ -1,8 +1,8 @@
 // The colour-blend sprite of the second animation reader.
-#include "DRUBlendSprite.h"
+#include "Manager/DRUBlendSprite.h"
 
-#include "NodeFactory.h"
-#include "PXShaderManager.h"
+#include "Manager/NodeFactory.h"
+#include "Manager/PXShaderManager.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/scene/SpriteFrame.h"
 

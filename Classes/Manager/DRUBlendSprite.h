@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "PXHueSprite.h"
+#include "Manager/PXHueSprite.h"
 
 class DRUBlendSprite : public PXHueSprite {
 public:

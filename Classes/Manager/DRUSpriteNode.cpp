@@ -1,11 +1,11 @@
 // The interface animation node's range, repeats and end callback.
-#include "DRUSpriteNode.h"
+#include "Manager/DRUSpriteNode.h"
 
 #include <cmath>
 
-#include "NodeFactory.h"
-#include "STSpriteData.h"
-#include "SpriteManager.h"
+#include "Manager/NodeFactory.h"
+#include "Manager/STSpriteData.h"
+#include "Manager/SpriteManager.h"
 
 DRUSpriteNode* DRUSpriteNode::spriteWithFile(const std::string& name, bool useHue) {
     return createInitialised<DRUSpriteNode>([&](DRUSpriteNode* n) { return n->initWithFile(name, useHue); });

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "PXSpriteNode.h"
+#include "Manager/PXSpriteNode.h"
 
 class DRUSpriteNode : public PXSpriteNode {
 public:

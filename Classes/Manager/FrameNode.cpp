@@ -1,10 +1,10 @@
 // One shared animation frame: its part sprites and its hit rectangles.
-#include "FrameNode.h"
+#include "Manager/FrameNode.h"
 
-#include "DRUBlendSprite.h"
-#include "HueProtocol.h"
-#include "NodeFactory.h"
-#include "PXHueSprite.h"
+#include "Manager/DRUBlendSprite.h"
+#include "Manager/HueProtocol.h"
+#include "Manager/NodeFactory.h"
+#include "Manager/PXHueSprite.h"
 
 namespace {
 // Area i of the `count` areas that start at `first`; a zero rectangle outside them.

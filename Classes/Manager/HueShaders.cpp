@@ -1,7 +1,7 @@
 // Shader texts of the hue programs. The hue is turned in YIQ space: the chroma (I, Q) is rotated
 // by the hue shift while the luma Y stays. A grey texel has no chroma, so its rotation is the
 // identity and its angle atan(0, 0) is undefined: the shaders leave such colours as they are.
-#include "HueShaders.h"
+#include "Manager/HueShaders.h"
 
 // The turn itself, shared by the three programs that rotate a hue. `c * m` multiplies the row
 // vector c by m, so each matrix is written as the rows of its equations.

@@ -1,8 +1,8 @@
 // The hue-rotating sprite.
-#include "HueSprite.h"
+#include "Manager/HueSprite.h"
 
-#include "NodeFactory.h"
-#include "PXShaderManager.h"
+#include "Manager/NodeFactory.h"
+#include "Manager/PXShaderManager.h"
 #include "engine/scene/SpriteFrame.h"
 
 namespace {

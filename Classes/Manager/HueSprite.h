@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "HueProtocol.h"
+#include "Manager/HueProtocol.h"
 #include "engine/scene/Sprite.h"
 
 class HueSprite : public engine::Sprite, public HueProtocol {

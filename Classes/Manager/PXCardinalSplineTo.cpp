@@ -1,9 +1,9 @@
 // The turning spline move.
-#include "PXCardinalSplineTo.h"
+#include "Manager/PXCardinalSplineTo.h"
 
 #include <cmath>
 
-#include "NodeFactory.h"
+#include "Manager/NodeFactory.h"
 #include "engine/actions/PointArray.h"
 #include "engine/scene/Node.h"
 

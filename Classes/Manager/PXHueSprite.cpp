@@ -1,8 +1,8 @@
 // The hue sprite with a white-alpha term.
-#include "PXHueSprite.h"
+#include "Manager/PXHueSprite.h"
 
-#include "NodeFactory.h"
-#include "PXShaderManager.h"
+#include "Manager/NodeFactory.h"
+#include "Manager/PXShaderManager.h"
 #include "engine/scene/SpriteFrame.h"
 
 namespace {

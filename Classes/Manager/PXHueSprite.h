@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "HueProtocol.h"
+#include "Manager/HueProtocol.h"
 #include "engine/scene/Sprite.h"
 
 class PXHueSprite : public engine::Sprite, public HueProtocol {

@@ -1,9 +1,9 @@
 // The game's shader programs: built from the library's texts and the engine's built-in texts.
-#include "PXShaderManager.h"
+#include "Manager/PXShaderManager.h"
 
 #include <cstring>
 
-#include "HueShaders.h"
+#include "Manager/HueShaders.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/GLRenderer.h"

@@ -1,12 +1,12 @@
 // The animated sprite node: frame timing, drawing of shared frames and hit tests.
-#include "PXSpriteNode.h"
+#include "Manager/PXSpriteNode.h"
 
 #include <cmath>
 
-#include "FrameNode.h"
-#include "NodeFactory.h"
-#include "STSpriteData.h"
-#include "SpriteManager.h"
+#include "Manager/FrameNode.h"
+#include "Manager/NodeFactory.h"
+#include "Manager/STSpriteData.h"
+#include "Manager/SpriteManager.h"
 #include "engine/scene/Sprite.h"
 
 PXSpriteNode* PXSpriteNode::spriteWithFile(const std::string& name) {

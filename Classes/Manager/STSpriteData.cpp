@@ -1,8 +1,8 @@
 // The parsed animation file: frame lookup and the avatar swap of shared frames.
-#include "STSpriteData.h"
+#include "Manager/STSpriteData.h"
 
-#include "FrameNode.h"
-#include "SpriteManager.h"
+#include "Manager/FrameNode.h"
+#include "Manager/SpriteManager.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "AvatarInfo.h"
+#include "Manager/AvatarInfo.h"
 #include "engine/base/Array.h"
 #include "engine/base/Ref.h"
 

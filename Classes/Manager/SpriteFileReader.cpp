@@ -1,6 +1,6 @@
 // Reading the animation format: every section in order, each count checked against the bytes that
 // are left before it sizes a list or a record is decoded, each index checked against its table.
-#include "SpriteFileReader.h"
+#include "Manager/SpriteFileReader.h"
 
 namespace {
 

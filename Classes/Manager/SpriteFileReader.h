@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "AvatarInfo.h"
+#include "Manager/AvatarInfo.h"
 #include "engine/base/ByteBuffer.h"
 #include "engine/base/Geometry.h"
 

@@ -1,18 +1,18 @@
 // Building parsed animation files: textures through the texture cache, one frame node per frame
 // with its part sprites and hit rectangles, animations of shared frames, the avatar table.
-#include "SpriteManager.h"
+#include "Manager/SpriteManager.h"
 
 #include <algorithm>
 #include <charconv>
 #include <vector>
 
-#include "FileManager.h"
-#include "FrameNode.h"
-#include "HueSprite.h"
-#include "LanguageMgr.h"
-#include "PXHueSprite.h"
-#include "STSpriteData.h"
-#include "SpriteFileReader.h"
+#include "core/FileManager.h"
+#include "Manager/FrameNode.h"
+#include "Manager/HueSprite.h"
+#include "core/LanguageMgr.h"
+#include "Manager/PXHueSprite.h"
+#include "Manager/STSpriteData.h"
+#include "Manager/SpriteFileReader.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "FrameNode.h"
-#include "STSpriteData.h"
-#include "SpriteFileReader.h"
-#include "SpriteManager.h"
+#include "Manager/FrameNode.h"
+#include "Manager/STSpriteData.h"
+#include "Manager/SpriteFileReader.h"
+#include "Manager/SpriteManager.h"
 #include "animation/AnimationWriter.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/ByteBuffer.h"

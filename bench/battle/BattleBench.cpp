@@ -7,15 +7,15 @@
 #include <functional>
 #include <vector>
 
-#include "AITestis.h"
-#include "ConnectTestis.h"
-#include "DefaultData.h"
-#include "GameInfoMgr.h"
-#include "IngameLogicMgr.h"
+#include "battle/AITestis.h"
+#include "battle/ConnectTestis.h"
+#include "core/DefaultData.h"
+#include "core/GameInfoMgr.h"
+#include "battle/IngameLogicMgr.h"
 #include "ModelField.h"
 #include "NearestRival.h"
 #include "StepTimer.h"
-#include "TadpoleNode.h"
+#include "battle/TadpoleNode.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"

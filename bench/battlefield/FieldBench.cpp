@@ -8,15 +8,15 @@
 #include <memory>
 #include <vector>
 
-#include "BladeTrail.h"
-#include "ConnectTestis.h"
-#include "DefaultData.h"
-#include "GameInfoMgr.h"
+#include "battle/BladeTrail.h"
+#include "battle/ConnectTestis.h"
+#include "core/DefaultData.h"
+#include "core/GameInfoMgr.h"
 #include "NearestRival.h"
 #include "StepTimer.h"
-#include "IngameLayer.h"
-#include "IngameLogicMgr.h"
-#include "Testis.h"
+#include "battle/IngameLayer.h"
+#include "battle/IngameLogicMgr.h"
+#include "battle/Testis.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"

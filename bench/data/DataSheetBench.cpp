@@ -2,8 +2,8 @@
 // selected and every cell read, and the whole start-up read with all 248 stages decoded.
 #include <benchmark/benchmark.h>
 
-#include "CXmlData.h"
-#include "DefaultData.h"
+#include "core/CXmlData.h"
+#include "core/DefaultData.h"
 #include "SampleDataSheet.h"
 #include "engine/base/Log.h"
 

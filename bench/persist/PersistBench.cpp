@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "LanguageMgr.h"
-#include "SQLite3Manager.h"
+#include "core/LanguageMgr.h"
+#include "core/SQLite3Manager.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 

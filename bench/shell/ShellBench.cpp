@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "SQLite3Manager.h"
+#include "core/SQLite3Manager.h"
 #include "TempFolder.h"
-#include "UserInfoMgr.h"
+#include "core/UserInfoMgr.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "STSpriteData.h"
-#include "SpriteFileReader.h"
-#include "SpriteManager.h"
+#include "Manager/STSpriteData.h"
+#include "Manager/SpriteFileReader.h"
+#include "Manager/SpriteManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the data-sheet reader and runs every table reader, the stage costs and the
 // stage decoding over them, as the start-up and a battle's set-up do.
-#include "CXmlData.h"
-#include "DefaultData.h"
-#include "GameInfoMgr.h"
+#include "core/CXmlData.h"
+#include "core/DefaultData.h"
+#include "core/GameInfoMgr.h"
 #include "engine/base/Log.h"
 
 #include <cstdint>

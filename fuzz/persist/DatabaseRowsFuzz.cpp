@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "SQLite3Manager.h"
+#include "core/SQLite3Manager.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "LanguageMgr.h"
+#include "core/LanguageMgr.h"
 #include "engine/base/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

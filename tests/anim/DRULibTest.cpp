@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "DRULib.h"
+#include "DRULib/DRULib.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "HueSprite.h"
-#include "PXHueSprite.h"
-#include "PXShaderManager.h"
+#include "Manager/HueSprite.h"
+#include "Manager/PXHueSprite.h"
+#include "Manager/PXShaderManager.h"
 #include "RenderTestSupport.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/render/GLRenderer.h"

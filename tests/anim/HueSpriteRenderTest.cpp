@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "DRUBlendSprite.h"
-#include "DRULib.h"
-#include "HueSprite.h"
-#include "PXHueSprite.h"
-#include "PXShaderManager.h"
-#include "PXSpriteNode.h"
+#include "Manager/DRUBlendSprite.h"
+#include "DRULib/DRULib.h"
+#include "Manager/HueSprite.h"
+#include "Manager/PXHueSprite.h"
+#include "Manager/PXShaderManager.h"
+#include "Manager/PXSpriteNode.h"
 #include "RenderTestSupport.h"
-#include "STSpriteData.h"
-#include "SpriteManager.h"
+#include "Manager/STSpriteData.h"
+#include "Manager/SpriteManager.h"
 #include "animation/AnimationWriter.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "BuildManager.h"
-#include "DRULib.h"
+#include "java/BuildManager.h"
+#include "DRULib/DRULib.h"
 #include "JvmEnvironment.h"
 
 TEST(DRULibJava, OpenURLCallsTheStaticJavaMethodAndSkipsAMissingOne) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "FrameNode.h"
-#include "STSpriteData.h"
-#include "SpriteManager.h"
+#include "Manager/FrameNode.h"
+#include "Manager/STSpriteData.h"
+#include "Manager/SpriteManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"

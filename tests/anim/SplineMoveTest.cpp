@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "AnimTestSupport.h"
-#include "PXCardinalSplineTo.h"
+#include "Manager/PXCardinalSplineTo.h"
 #include "engine/actions/PointArray.h"
 #include "engine/scene/Node.h"
 

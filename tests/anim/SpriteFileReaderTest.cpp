@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "AnimTestSupport.h"
-#include "SpriteFileReader.h"
+#include "Manager/SpriteFileReader.h"
 #include "animation/AnimationWriter.h"
 
 using namespace animwriter;

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "AnimTestSupport.h"
-#include "FrameNode.h"
-#include "HueSprite.h"
-#include "LanguageMgr.h"
-#include "PXHueSprite.h"
-#include "STSpriteData.h"
-#include "SpriteManager.h"
+#include "Manager/FrameNode.h"
+#include "Manager/HueSprite.h"
+#include "core/LanguageMgr.h"
+#include "Manager/PXHueSprite.h"
+#include "Manager/STSpriteData.h"
+#include "Manager/SpriteManager.h"
 #include "animation/AnimationWriter.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"

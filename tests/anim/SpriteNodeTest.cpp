@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "AnimTestSupport.h"
-#include "DRUSpriteNode.h"
-#include "FrameNode.h"
-#include "PXSpriteNode.h"
-#include "STSpriteData.h"
+#include "Manager/DRUSpriteNode.h"
+#include "Manager/FrameNode.h"
+#include "Manager/PXSpriteNode.h"
+#include "Manager/STSpriteData.h"
 #include "engine/platform/Renderer.h"
 
 using engine::Point;

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "AITestis.h"
+#include "battle/AITestis.h"
 #include "ModelField.h"
-#include "DefaultData.h"
-#include "GameInfoMgr.h"
-#include "IngameLogicMgr.h"
+#include "core/DefaultData.h"
+#include "core/GameInfoMgr.h"
+#include "battle/IngameLogicMgr.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"

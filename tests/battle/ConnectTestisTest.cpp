@@ -7,9 +7,9 @@
 #include <set>
 
 #include "BattleFixture.h"
-#include "ConnectTestis.h"
-#include "HueSprite.h"
-#include "TadpoleNode.h"
+#include "battle/ConnectTestis.h"
+#include "Manager/HueSprite.h"
+#include "battle/TadpoleNode.h"
 
 using namespace battletest;
 

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "ConnectTestis.h"
-#include "IngameLogicMgr.h"
-#include "TadpoleNode.h"
-#include "Testis.h"
+#include "battle/ConnectTestis.h"
+#include "battle/IngameLogicMgr.h"
+#include "battle/TadpoleNode.h"
+#include "battle/Testis.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 

@@ -8,8 +8,8 @@
 #include <set>
 
 #include "BattleFixture.h"
-#include "ConnectTestis.h"
-#include "TadpoleNode.h"
+#include "battle/ConnectTestis.h"
+#include "battle/TadpoleNode.h"
 
 using namespace battletest;
 

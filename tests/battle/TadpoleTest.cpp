@@ -1,12 +1,12 @@
 // Units and warp flashes: stats and avatars by unit type, the camp's art, death, removal, arrival.
 #include <gtest/gtest.h>
 
-#include "AtkAbleTestis.h"
+#include "battle/AtkAbleTestis.h"
 #include "BattleFixture.h"
-#include "STSpriteData.h"
-#include "SoundManager.h"
-#include "TadpoleNode.h"
-#include "TadpoleWarpEffectNode.h"
+#include "Manager/STSpriteData.h"
+#include "core/SoundManager.h"
+#include "battle/TadpoleNode.h"
+#include "battle/TadpoleWarpEffectNode.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/actions/MoveBy.h"

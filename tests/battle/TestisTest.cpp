@@ -8,8 +8,8 @@
 
 #include "BattleFixture.h"
 #include "engine/actions/MoveBy.h"
-#include "SoundManager.h"
-#include "UserInfoMgr.h"
+#include "core/SoundManager.h"
+#include "core/UserInfoMgr.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"

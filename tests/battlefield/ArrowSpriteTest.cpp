@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ArrowSprite.h"
+#include "battle/ArrowSprite.h"
 #include "BattleFieldSupport.h"
 #include "engine/render/GLRenderer.h"
 

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <vector>
 
-#include "DefaultData.h"
-#include "GameInfoMgr.h"
-#include "IngameLogicMgr.h"
+#include "core/DefaultData.h"
+#include "core/GameInfoMgr.h"
+#include "battle/IngameLogicMgr.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/platform/FileUtils.h"

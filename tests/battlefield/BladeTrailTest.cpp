@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "BattleFieldSupport.h"
-#include "BladeTrail.h"
+#include "battle/BladeTrail.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/SystemSeam.h"
 #include "engine/render/GLRenderer.h"

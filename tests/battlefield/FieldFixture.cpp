@@ -2,9 +2,9 @@
 // decisions.
 #include "FieldFixture.h"
 
-#include "AITestis.h"
-#include "DefaultData.h"
-#include "GameInfoMgr.h"
+#include "battle/AITestis.h"
+#include "core/DefaultData.h"
+#include "core/GameInfoMgr.h"
 #include "engine/platform/Director.h"
 
 namespace bftest {

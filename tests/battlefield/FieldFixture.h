@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "BattleFieldSupport.h"
-#include "ConnectTestis.h"
-#include "IngameLayer.h"
-#include "IngameLayerHooks.h"
-#include "IngameLogicMgr.h"
-#include "IngameLogicMgrHooks.h"
-#include "Testis.h"
+#include "battle/ConnectTestis.h"
+#include "battle/IngameLayer.h"
+#include "battle/IngameLayerHooks.h"
+#include "battle/IngameLogicMgr.h"
+#include "battle/IngameLogicMgrHooks.h"
+#include "battle/Testis.h"
 
 namespace bftest {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ConnectTestis.h"
+#include "battle/ConnectTestis.h"
 #include "FieldFixture.h"
-#include "GameInfoMgr.h"
-#include "TadpoleNode.h"
+#include "core/GameInfoMgr.h"
+#include "battle/TadpoleNode.h"
 #include "engine/platform/Director.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/GLRenderer.h"

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "ArrowSprite.h"
-#include "BladeTrail.h"
+#include "battle/ArrowSprite.h"
+#include "battle/BladeTrail.h"
 #include "FieldFixture.h"
-#include "GameInfoMgr.h"
-#include "TadpoleNode.h"
-#include "TestisInfoLayer.h"
-#include "TestisNode.h"
-#include "TestisSelectNode.h"
-#include "TestisNodeView.h"
+#include "core/GameInfoMgr.h"
+#include "battle/TadpoleNode.h"
+#include "battle/TestisInfoLayer.h"
+#include "battle/TestisNode.h"
+#include "battle/TestisSelectNode.h"
+#include "battle/TestisNodeView.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"

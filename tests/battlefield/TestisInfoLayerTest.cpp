@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "AITestis.h"
+#include "battle/AITestis.h"
 #include "BattleFieldSupport.h"
-#include "IngameLogicMgr.h"
-#include "TestisInfoLayer.h"
+#include "battle/IngameLogicMgr.h"
+#include "battle/TestisInfoLayer.h"
 #include "engine/render/Texture2D.h"
 
 using bftest::endsWith;

@@ -1,7 +1,7 @@
 // The data-sheet reader's positional rules, its conversions and its safety against hostile XML.
 #include <gtest/gtest.h>
 
-#include "CXmlData.h"
+#include "core/CXmlData.h"
 #include "DataSheetWriter.h"
 #include "TempFolder.h"
 #include "engine/base/Log.h"

@@ -1,7 +1,7 @@
 // The game's file helpers: whole-file and zip-entry reads and the bounds-checked little-endian cursor.
 #include <gtest/gtest.h>
 
-#include "FileManager.h"
+#include "core/FileManager.h"
 #include "TempFolder.h"
 #include "engine/base/Log.h"
 #include "engine/base/AutoreleasePool.h"

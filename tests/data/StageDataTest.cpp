@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "DataSheetWriter.h"
-#include "DefaultData.h"
-#include "GameInfoMgr.h"
+#include "core/DefaultData.h"
+#include "core/GameInfoMgr.h"
 #include "engine/base/Log.h"
 #include "engine/platform/SystemSeam.h"
 

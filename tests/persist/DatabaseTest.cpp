@@ -9,9 +9,9 @@
 #include <functional>
 #include <iterator>
 
-#include "LanguageMgr.h"
+#include "core/LanguageMgr.h"
 #include "PersistFixture.h"
-#include "SQLite3ManagerUUID.h"
+#include "core/SQLite3ManagerUUID.h"
 #include "engine/base/Log.h"
 #include "engine/platform/SystemSeam.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "JvmEnvironment.h"
-#include "LanguageMgr.h"
+#include "core/LanguageMgr.h"
 #include "TempFolder.h"
 #include "TextTableWriter.h"
 #include "engine/platform/FileUtils.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "LanguageMgr.h"
+#include "core/LanguageMgr.h"
 #include "TempFolder.h"
 #include "TextTableWriter.h"
 #include "engine/base/Log.h"

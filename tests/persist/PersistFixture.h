@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "ExploMgr.h"
-#include "GameInfoMgr.h"
-#include "IngameLogicMgr.h"
-#include "SQLite3Manager.h"
-#include "SoundManager.h"
+#include "core/ExploMgr.h"
+#include "core/GameInfoMgr.h"
+#include "battle/IngameLogicMgr.h"
+#include "core/SQLite3Manager.h"
+#include "core/SoundManager.h"
 #include "TempFolder.h"
-#include "UserInfoMgr.h"
-#include "WorldMapMgr.h"
+#include "core/UserInfoMgr.h"
+#include "core/WorldMapMgr.h"
 #include "engine/platform/FileUtils.h"
 
 namespace qmtest {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "images/ImageWriter.h"
-#include "ResourceManager.h"
+#include "core/ResourceManager.h"
 #include "TempFolder.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"

@@ -4,11 +4,11 @@
 #include <climits>
 #include <memory>
 
-#include "CXmlData.h"
+#include "core/CXmlData.h"
 #include "DataSheetWriter.h"
-#include "DefaultData.h"
-#include "GameInfoMgr.h"
-#include "WorldMapMgr.h"
+#include "core/DefaultData.h"
+#include "core/GameInfoMgr.h"
+#include "core/WorldMapMgr.h"
 
 namespace {
 

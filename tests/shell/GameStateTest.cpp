@@ -2,10 +2,10 @@
 // the cloud rows and the scene switch.
 #include <climits>
 
-#include "DefaultData.h"
-#include "ExploMgr.h"
-#include "PlaceholderScene.h"
-#include "QMDBtn.h"
+#include "core/DefaultData.h"
+#include "core/ExploMgr.h"
+#include "app/PlaceholderScene.h"
+#include "ui/QMDBtn.h"
 #include "ShellFixture.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <thread>
 
-#include "JniBridge.h"
-#include "LocalPushMgr.h"
-#include "UserInfoMgr.h"
+#include "java/JniBridge.h"
+#include "java/LocalPushMgr.h"
+#include "core/UserInfoMgr.h"
 #include "ShellFixture.h"
 #include "engine/scene/TransitionScene.h"
 

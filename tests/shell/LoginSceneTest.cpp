@@ -1,12 +1,12 @@
 // The touch-to-start screen: the first tap's two roads, the exit question on the back key, and the
 // purchase results it drops.
-#include "LoginScene.h"
+#include "app/LoginScene.h"
 #include "Manager/DRUSpriteNode.h"
-#include "PlaceholderScene.h"
-#include "PopupYesNo.h"
-#include "QMDBtn.h"
+#include "app/PlaceholderScene.h"
+#include "ui/PopupYesNo.h"
+#include "ui/QMDBtn.h"
 #include "ShellFixture.h"
-#include "UserInfoMgr.h"
+#include "core/UserInfoMgr.h"
 #include "engine/scene/Menu.h"
 
 using shelltest::ShellTest;

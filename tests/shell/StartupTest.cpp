@@ -1,12 +1,12 @@
 // The launch road: the start-up chain with the Java side's answers, a second run of the chain, the
 // title's white layer and its fade to the touch-to-start screen, background and foreground.
-#include "GameApplication.h"
-#include "LoginScene.h"
+#include "app/GameApplication.h"
+#include "app/LoginScene.h"
 #include "ShellFixture.h"
-#include "SoundManager.h"
-#include "TitleLogoCILayer.h"
-#include "TitleScene.h"
-#include "UserInfoMgr.h"
+#include "core/SoundManager.h"
+#include "app/TitleLogoCILayer.h"
+#include "app/TitleScene.h"
+#include "core/UserInfoMgr.h"
 #include "engine/base/Log.h"
 #include "engine/scene/TransitionScene.h"
 

@@ -1,8 +1,8 @@
 // The sprite button and its registry, and the message and question pop-ups.
-#include "PopupCustomer.h"
-#include "PopupSystem.h"
-#include "PopupYesNo.h"
-#include "QMDBtn.h"
+#include "ui/PopupCustomer.h"
+#include "ui/PopupSystem.h"
+#include "ui/PopupYesNo.h"
+#include "ui/QMDBtn.h"
 #include "ShellFixture.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "LanguageMgr.h"
+#include "core/LanguageMgr.h"
 #include "TextTableWriter.h"
 
 namespace {

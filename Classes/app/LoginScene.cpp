@@ -1,0 +1,185 @@
+// The touch-to-start screen.
+#include "app/LoginScene.h"
+
+#include "java/AdsManager.h"
+#include "java/And_BackBtnMgr.h"
+#include "java/BuildManager.h"
+#include "core/GameInfoMgr.h"
+#include "java/IapManager.h"
+#include "java/JniBridge.h"
+#include "core/LanguageMgr.h"
+#include "Manager/DRUSpriteNode.h"
+#include "ui/PopupYesNo.h"
+#include "ui/QMDBtn.h"
+#include "core/ResourceManager.h"
+#include "app/SceneFactory.h"
+#include "core/SoundManager.h"
+#include "core/WorldMapMgr.h"
+#include "engine/base/Log.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/SystemSeam.h"
+#include "engine/scene/ImageMenuItem.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+constexpr int kExitQuestionText = 42;
+
+} // namespace
+
+engine::Scene* LoginScene::scene() {
+    LoginScene* layer = new LoginScene();
+    return SceneFactory::sceneWithLayer(layer, layer->init());
+}
+
+LoginScene::~LoginScene() {
+    // Left with the question open: it is taken down quietly. Closing it the usual way would switch
+    // on the buttons of the scene that replaced this one.
+    if (m_pExitPopup && m_pExitPopup->getActivation()) {
+        And_BackBtnMgr::getInstance()->setChkFlag(false);
+        cleanUpExitPopup();
+    }
+}
+
+bool LoginScene::init() {
+    engine::log("LoginScene::init() 63");
+    if (!engine::Layer::init()) return false;
+    engine::Director::getInstance()->setDisplayStats(false);
+    setTouchEnabled(true);
+    engine::log("LoginScene::init() 73");
+    if (engine::Sprite* picture = ResourceManager::getInstance()->createSpr("Source/MainPage.jpg")) {
+        picture->setPosition(568.0f, 320.0f);
+        addChild(picture);
+    }
+    engine::log("LoginScene::init() 79");
+    engine::log("LoginScene::init() 91");
+    scheduleUpdate();
+    engine::sys::srand(static_cast<unsigned int>(engine::sys::time()));
+    SoundManager::getInstance()->releaseSoundEffect();
+    SoundManager::getInstance()->playBGM("Sound/BGM/menu_background.mp3");
+    if (!m_pTouchPrompt) createTouchPrompt();
+    m_bTouchReady = true;
+
+    m_pExitPopup = PopupYesNo::create();
+    m_pExitPopup->initPopupYesNo();
+    m_pExitPopup->m_pYesTarget = this;
+    m_pExitPopup->m_pfnYesCallback = engine::selector(&LoginScene::exit);
+    m_pExitPopup->m_pNoTarget = this;
+    m_pExitPopup->m_pfnNoCallback = engine::selector(&LoginScene::noExit);
+    addChild(m_pExitPopup, 5);
+    m_pShopBtn = QMDBtn::create();
+    engine::log("LoginScene::init() 117");
+    return true;
+}
+
+void LoginScene::createTouchPrompt() {
+    m_pTouchPrompt = DRUSpriteNode::spriteWithFile("366_Main_Touch.ap", false);
+    if (!m_pTouchPrompt) return;
+    m_pTouchPrompt->setLoop(true, -1, 0, -1);
+    m_pTouchPrompt->setPosition(568.0f, 100.0f);
+    addChild(m_pTouchPrompt);
+}
+
+void LoginScene::registerWithTouchDispatcher() {
+    engine::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
+}
+
+bool LoginScene::onTouchBegan(engine::Touch*) { return true; }
+
+void LoginScene::onTouchEnded(engine::Touch*) {
+    if (m_pExitPopup->getActivation() || !m_bTouchReady) return;
+    m_bTouchReady = false;
+    if (m_pTouchPrompt) m_pTouchPrompt->setVisible(false);
+    SoundManager::getInstance()->playButtonEffect();
+    userCheck();
+}
+
+void LoginScene::userCheck() {
+    if (GameInfoMgr::getInstance()->getDoStage() != 0) {
+        nextScene();
+        return;
+    }
+    startTutorial();
+}
+
+void LoginScene::startTutorial() {
+    GameInfoMgr* game = GameInfoMgr::getInstance();
+    game->startStage(0, false);
+    WorldMapMgr::getInstance()->setCurWorldState(WORLD_STATE_TUTORIAL);
+    game->setTadpoleType(TADPOLE_TYPE_MIN);
+    game->setStageInfo(0);
+    game->SceneChange(SCENE_STATE_INGAME);
+}
+
+void LoginScene::nextScene() {
+    GameInfoMgr::getInstance()->SceneChange(SCENE_STATE_WORLDMAP);
+    IapManager::getInstance()->setIsPurchaseSync(true);
+    JniBridge::callVoid("requestPurchasesAsyncFunc", "()V");
+}
+
+void LoginScene::update(float dt) {
+    And_BackBtnMgr* back = And_BackBtnMgr::getInstance();
+    if (back->getChkFlag()) {
+        if (m_pExitPopup->getActivation()) {
+            m_pExitPopup->closePopupYesNo();
+        } else if (m_bTouchReady) {
+            openExitPopup();
+        }
+        back->setChkFlag(false);
+    }
+    if (m_pTouchPrompt) m_pTouchPrompt->updateFrame(dt);
+    IapManager* iap = IapManager::getInstance();
+    if (iap->getFail()) iap->setFail(false);
+    if (iap->getSuccess()) iap->setSuccess(false);
+}
+
+void LoginScene::openExitPopup() {
+    if (m_pExitPopup->getActivation()) return;
+    m_pExitPopup->setInfo(
+        LanguageMgr::getInstance()->getSystemString(static_cast<QM_SYSTEM_STRING_STATE>(kExitQuestionText), 0, 0, 0).c_str(),
+        0.4f);
+    if (m_pShopBtn && !m_pShopBtn->getParent()) {
+        m_pShopBtn->setPosition(568.0f, 470.0f);
+        m_pShopBtn->setVisible(true);
+        m_pShopBtn->setScale(1.0f);
+        m_pShopBtn->m_pTarget = this;
+        m_pShopBtn->m_pfnCallback = engine::selector(&LoginScene::callShopCallback);
+        m_pExitPopup->addChild(m_pShopBtn.get());
+    }
+    if (!m_pCloseMenu) {
+        engine::ImageMenuItem* item = engine::ImageMenuItem::create("Source/Stage/Stage_Close.png", "Source/Stage/Stage_Close.png",
+                                                                    this, &LoginScene::closeCallback);
+        m_pCloseMenu = item ? engine::Menu::create(item) : engine::Menu::create();
+        m_pCloseMenu->setPosition(886.0f, 375.0f);
+    }
+    if (!m_pCloseMenu->getParent()) m_pExitPopup->addChild(m_pCloseMenu.get(), 2);
+    StartAdView();
+}
+
+void LoginScene::cleanUpExitPopup() {
+    if (m_pShopBtn && m_pShopBtn->getParent()) m_pShopBtn->removeFromParent();
+    if (m_pCloseMenu && m_pCloseMenu->getParent()) m_pCloseMenu->removeFromParent();
+    if (m_pExitPopup) m_pExitPopup->setVisible(false);
+    EndAdView();
+}
+
+void LoginScene::exit(engine::Ref*) {
+    cleanUpExitPopup();
+    And_BackBtnMgr::getInstance()->quitChk();
+}
+
+void LoginScene::noExit(engine::Ref*) { cleanUpExitPopup(); }
+
+void LoginScene::closeCallback(engine::Ref*) { m_pExitPopup->closePopupYesNo(); }
+
+void LoginScene::callShopCallback(engine::Ref*) {
+    JniBridge::callVoid("JniCallShop", "(I)V", {BuildManager::getInstance()->m_nMarketState});
+}
+
+void LoginScene::touchTheScreen() {
+    if (!m_pTouchPrompt) createTouchPrompt();
+    m_bTouchReady = true;
+}

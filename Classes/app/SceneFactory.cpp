@@ -1,0 +1,30 @@
+// The scene of each scene state. Screens not built yet show a placeholder of their state.
+#include "app/SceneFactory.h"
+
+#include "app/PlaceholderScene.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+engine::Scene* SceneFactory::createScene(SCENE_STATE state) {
+    switch (state) {
+    case SCENE_STATE_WORLDMAP: return PlaceholderScene::scene(state);
+    case SCENE_STATE_CONTINENT: return PlaceholderScene::scene(state);
+    case SCENE_STATE_EXPLORATION: return PlaceholderScene::scene(state);
+    case SCENE_STATE_SHOP: return PlaceholderScene::scene(state);
+    case SCENE_STATE_SUBMENU: return PlaceholderScene::scene(state);
+    case SCENE_STATE_INGAME: return PlaceholderScene::scene(state);
+    case SCENE_STATE_PRE: break;
+    }
+    return nullptr;
+}
+
+engine::Scene* SceneFactory::sceneWithLayer(engine::Layer* layer, bool initialised) {
+    engine::Scene* scene = engine::Scene::create();
+    if (initialised) {
+        layer->autorelease();
+        scene->addChild(layer);
+    } else {
+        delete layer;
+    }
+    return scene;
+}

@@ -1,0 +1,19 @@
+// Builds the scene of each scene state for GameInfoMgr::SceneChange: the one place that knows which
+// class makes which screen.
+#pragma once
+
+#include "core/GameTypes.h"
+
+namespace engine {
+class Layer;
+class Scene;
+} // namespace engine
+
+class SceneFactory {
+public:
+    // A new (autoreleased) scene for state 0-5; null for any other state.
+    static engine::Scene* createScene(SCENE_STATE state);
+    // An engine scene holding a screen's new layer: autoreleased and added when its init succeeded,
+    // else deleted, leaving the scene empty.
+    static engine::Scene* sceneWithLayer(engine::Layer* layer, bool initialised);
+};

@@ -1,0 +1,195 @@
+// The game state's start-up step, cash table, scene switch, stage reward, resource changes and the
+// rows of a cloud restore.
+#include "core/GameInfoMgr.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "java/AdsManager.h"
+#include "ui/BtnMgr.h"
+#include "core/DefaultData.h"
+#include "core/ExploMgr.h"
+#include "java/IapManager.h"
+#include "battle/IngameLogicMgr.h"
+#include "java/JniBridge.h"
+#include "ui/NetworkLoading.h"
+#include "core/ResourceManager.h"
+#include "core/SQLite3Manager.h"
+#include "app/SceneFactory.h"
+#include "core/SoundManager.h"
+#include "core/UserInfoMgr.h"
+#include "core/WorldMapMgr.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
+
+namespace {
+
+constexpr int kSecondPriceStore = 21;
+
+struct CashRow {
+    int amount;        // quantity credited
+    int bonus;         // bonus percent
+    float price;       // first price column
+    float secondPrice; // price with store 21 (rows 0-9 only)
+};
+
+constexpr CashRow kCashRows[GameInfoMgr::kCashInfoRows] = {
+    {50, 0, 4.99f, 5500.0f},       {130, 30, 9.99f, 9500.0f},     {750, 50, 49.99f, 49000.0f},
+    {1800, 100, 99.99f, 90000.0f}, {10, 0, 0.99f, 1000.0f},       {150, 0, 4.99f, 5000.0f},
+    {390, 30, 9.99f, 9000.0f},     {2250, 50, 49.99f, 45000.0f},  {5400, 100, 99.99f, 90000.0f},
+    {30, 0, 0.99f, 1500.0f},       {25000, 0, 4.99f, 4.99f},      {65000, 30, 9.99f, 9.99f},
+    {375000, 50, 49.99f, 49.99f},  {900000, 100, 99.99f, 99.99f}, {675, 0, 99.99f, 99.99f},
+    {3375, 0, 99.99f, 99.99f},     {675000, 0, 99.99f, 99.99f},   {10, 0, 0.99f, 0.99f},
+    {50, 0, 4.99f, 4.99f},         {10, 0, 0.99f, 0.99f},         {50, 0, 4.99f, 4.99f},
+};
+
+// value + delta, floored at 0 and never past the int range.
+int changed(int value, int delta) {
+    const std::int64_t sum = static_cast<std::int64_t>(value) + delta;
+    return static_cast<int>(std::clamp<std::int64_t>(sum, 0, INT_MAX));
+}
+
+} // namespace
+
+void GameInfoMgr::initGameInfoMgr() {
+    int storeNum = -1;
+    if (!JniBridge::callInt("requestGetStoreNum", "()I", storeNum)) storeNum = -1;
+    m_nStoreNum = storeNum;
+    std::string version;
+    if (!JniBridge::callString("requestGetVersion", "()Ljava/lang/String;", version)) version.clear();
+    m_strVersion = version;
+    initCashInfo();
+}
+
+void GameInfoMgr::initCashInfo() {
+    const bool second = m_nStoreNum == kSecondPriceStore;
+    for (int row = 0; row < kCashInfoRows; ++row) {
+        cashInfo[row].nAmount = kCashRows[row].amount;
+        cashInfo[row].nBonus = kCashRows[row].bonus;
+        cashInfo[row].fPrice = second && row <= 9 ? kCashRows[row].secondPrice : kCashRows[row].price;
+    }
+}
+
+void GameInfoMgr::SceneChange(SCENE_STATE state) {
+    // 1. The target; a state with no scene changes nothing.
+    const int target = state == SCENE_STATE_PRE ? m_ePreSceneState : state;
+    if (target < SCENE_STATE_WORLDMAP || target > SCENE_STATE_INGAME) return;
+
+    engine::Director* director = engine::Director::getInstance();
+    // The outgoing scene stops at once: no update, action or touch of it may act on the state the
+    // new scene shares during the fade.
+    if (engine::Scene* running = director->getRunningScene()) running->pauseSchedulerAndActionsRecursive();
+
+    BtnMgr::getInstance()->vecBtnEnable(false);                // 2.
+    engine::AudioEngine::getInstance().stopAllEffects();       // 3.
+    director->getTouchDispatcher()->removeAllDelegates();      // 4.
+    IapManager::getInstance()->clearPurchaseCallback();        // 5.
+    AdsManager::getInstance()->clearAdsCallback();
+    BtnMgr::getInstance()->clearVec();                         // 6.
+
+    // 7. Where the player comes from; the shop itself is never remembered.
+    if (m_eSceneState == SCENE_STATE_SHOP) {
+        m_ePreSceneState = WorldMapMgr::getInstance()->getCurWorldState() == WORLD_STATE_NONE ? SCENE_STATE_WORLDMAP
+                                                                                              : SCENE_STATE_CONTINENT;
+    } else {
+        m_ePreSceneState = m_eSceneState;
+    }
+
+    // 8. The new scene, built after the state is set so its init sees it.
+    const SCENE_STATE next = static_cast<SCENE_STATE>(target);
+    if (next == SCENE_STATE_WORLDMAP) engine::log("SceneChange 229 SCENE_STATE_WORLDMAP");
+    if (next == SCENE_STATE_CONTINENT) engine::log("SceneChange 236 SCENE_STATE_CONTINENT");
+    m_eSceneState = next;
+    engine::Scene* scene = SceneFactory::createScene(next);
+    if (next == SCENE_STATE_INGAME) ++m_nAdViewCount;
+
+    // 9. The fade.
+    engine::log("SceneChange 271");
+    engine::Scene* transition = engine::TransitionFade::create(1.0f, scene);
+    engine::log("SceneChange 274");
+    director->replaceScene(transition ? transition : scene);
+    engine::log("SceneChange 276");
+
+    // 10.
+    ResourceManager::getInstance()->safeMemory();
+    engine::log("SceneChange 278");
+}
+
+void GameInfoMgr::endStage(int stars, bool force) {
+    if (m_nCurStage < 0 || m_nCurStage >= WORLD_STAGE_COUNT) {
+        engine::log("endStage: no current stage (%d)", m_nCurStage);
+        return;
+    }
+    if (stars < 0 || stars > 3) {
+        engine::log("endStage: %d stars read as 0", stars);
+        stars = 0;
+    }
+    const STAGE_INFO& info = WorldMapMgr::getInstance()->stageInfo[static_cast<size_t>(m_nCurStage)];
+    if (info.nTime != 0 && !force) return;
+    const STAGE_CONSUME consume = DefaultData::getInstance()->readStageConsume(m_nCurStage);
+    const int gold = consume[9 - 2 * stars];
+    changeGold(gold);
+    updateGameData();
+    m_nGetGold = gold;
+}
+
+void GameInfoMgr::changeGold(int delta) { m_nGold = changed(m_nGold, delta); }
+
+void GameInfoMgr::changeBro(int delta) { m_nBroccoli = changed(m_nBroccoli, delta); }
+
+void GameInfoMgr::changeDna(int delta) { m_nDna = changed(m_nDna, delta); }
+
+void GameInfoMgr::updateGameData() { SQLite3Manager::getInstance()->UpdateGameData(); }
+
+void GameInfoMgr::setOptionData(int bgm, int effect, int push, int vibration, int groupLevel) {
+    SoundManager::getInstance()->setSound(bgm != 0);
+    SoundManager::getInstance()->setEffect(effect != 0);
+    UserInfoMgr::getInstance()->setPushOp(push != 0);
+    UserInfoMgr::getInstance()->setVibOp(vibration != 0);
+    IngameLogicMgr::getInstance()->setGrpPerIdx(groupLevel);
+    NetworkLoading::getInstance()->endLoading();
+    SQLite3Manager::getInstance()->UpdateOptionData();
+}
+
+void GameInfoMgr::setExploData(int stamina, int year, int month, int day, int hour) {
+    ExploMgr* explo = ExploMgr::getInstance();
+    explo->setStamina(stamina);
+    explo->setStaminaDateY(year);
+    explo->setStaminaDateM(month);
+    explo->setStaminaDateD(day);
+    explo->setStaminaDateH(hour);
+    SQLite3Manager::getInstance()->UpdateExploData();
+}
+
+void GameInfoMgr::setStageData(int row, int time, int star, int lastTime, int lastStar) {
+    if (row < 0 || row >= WORLD_STAGE_COUNT) {
+        engine::log("setStageData: row %d ignored", row);
+        return;
+    }
+    STAGE_INFO& info = WorldMapMgr::getInstance()->stageInfo[static_cast<size_t>(row)];
+    info.nStage = row;
+    info.nTime = time;
+    info.nStar = star;
+    info.nLastTime = lastTime;
+    info.nLastStar = lastStar;
+    SQLite3Manager::getInstance()->UpdateStageData(info);
+}
+
+void GameInfoMgr::setTributeData(int row, int year, int month, int day, int hour) {
+    if (row < 0 || row >= WORLD_CONTINENT_COUNT) {
+        engine::log("setTributeData: row %d ignored", row);
+        return;
+    }
+    CONTINENT_TRIBUTE& tribute = WorldMapMgr::getInstance()->continentTribute[static_cast<size_t>(row)];
+    tribute.nContinent = row;
+    tribute.nYear = year;
+    tribute.nMon = month;
+    tribute.nDay = day;
+    tribute.nHour = hour;
+    SQLite3Manager::getInstance()->UpdateTributeData(tribute);
+}
