@@ -156,6 +156,8 @@ TEST_F(EvolutionTableTest, ReachedClassesAreAnimatedAndTheRestSilhouettes) {
             EXPECT_EQ(table->getArrow(0)->isVisible(), page == 1);
             EXPECT_EQ(table->getArrow(1)->isVisible(), page == 0);
             EXPECT_EQ(table->getPageMarkLit()->getPositionX(), page == 0 ? 558.0f : 578.0f);
+            EXPECT_EQ(table->getPageMarkDim()->getPositionX(), page == 0 ? 578.0f : 558.0f);
+            EXPECT_TRUE(table->getPageMarkLit()->isVisible() && table->getPageMarkDim()->isVisible());
             for (int j = 0; j < 20; ++j) {
                 const bool onPage = j / 10 == page;
                 const bool reached = j < type;
