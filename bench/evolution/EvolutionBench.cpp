@@ -5,10 +5,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Manager/DRUSpriteNode.h"
+#include "StepTimer.h"
 #include "TempFolder.h"
 #include "core/DefaultData.h"
 #include "core/GameInfoMgr.h"
@@ -35,7 +37,8 @@ qmtest::TempFolder& prepare() {
     static qmtest::TempFolder folder;
     static bool ready = false;
     if (!ready) {
-        engine::setLogSink([](std::string_view) {});
+        // The game's log is dropped, except when QM_BENCH_LOG asks for it.
+        if (!std::getenv("QM_BENCH_LOG")) engine::setLogSink([](std::string_view) {});
         engine::FileUtils& files = engine::FileUtils::getInstance();
         files.setSearchRoots({QM_SAMPLE_ASSETS_DIR});
         files.setWritablePath(folder.root());
@@ -50,10 +53,8 @@ qmtest::TempFolder& prepare() {
     return folder;
 }
 
-void reportFrames(benchmark::State& state) {
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrameMs / 1000.0,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+// The timed step's average as a share of a 60 Hz frame.
+void reportFrames(benchmark::State& state, const StepTimer& timer) { state.counters["frames"] = timer.averageMs() / kFrameMs; }
 
 // The scene with the bar and the evolution page (built anew at every visit).
 void BM_SubMenuSceneBuild(benchmark::State& state) {
@@ -61,14 +62,16 @@ void BM_SubMenuSceneBuild(benchmark::State& state) {
     engine::AutoreleasePool pool;
     { engine::RefPtr<engine::Scene> warm(SubMenuScene::scene()); }
     pool.drain();
+    StepTimer timer;
     for (auto _ : state) {
-        engine::RefPtr<engine::Scene> scene(SubMenuScene::scene());
+        engine::RefPtr<engine::Scene> scene;
+        timer.time([&] { scene = SubMenuScene::scene(); });
         benchmark::DoNotOptimize(scene.get());
         scene.reset();
         pool.drain();
     }
     BtnMgr::getInstance()->clearVec();
-    reportFrames(state);
+    reportFrames(state, timer);
 }
 BENCHMARK(BM_SubMenuSceneBuild)->Unit(benchmark::kMillisecond);
 
@@ -76,18 +79,23 @@ BENCHMARK(BM_SubMenuSceneBuild)->Unit(benchmark::kMillisecond);
 void BM_EvolutionTableFirstBuild(benchmark::State& state) {
     prepare();
     engine::AutoreleasePool pool;
+    StepTimer timer;
     for (auto _ : state) {
-        engine::RefPtr<PopupEvolutionTable> table(PopupEvolutionTable::create());
-        table->initPopupEvolutionTable();
-        benchmark::DoNotOptimize(table.get());
+        engine::RefPtr<PopupEvolutionTable> table;
+        bool built = false;
+        timer.time([&] {
+            table = PopupEvolutionTable::create();
+            built = table->initPopupEvolutionTable();
+        });
+        if (!built) state.SkipWithError("the class table was not built");
         table.reset();
         pool.drain();
     }
-    reportFrames(state);
+    reportFrames(state, timer);
 }
 BENCHMARK(BM_EvolutionTableFirstBuild)->Unit(benchmark::kMillisecond);
 
-// One attempt at type 1 with four slots (paid, rolled, saved), the page put back between attempts.
+// One attempt at type 1 with four slots (paid, rolled, saved), the state put back between attempts.
 void BM_EvolutionAttempt(benchmark::State& state) {
     prepare();
     engine::AutoreleasePool pool;
@@ -97,8 +105,10 @@ void BM_EvolutionAttempt(benchmark::State& state) {
     game->setTadpoleType(TADPOLE_TYPE_MIN);
     for (int i = 0; i < 4; ++i) page->getSlot(i)->touchEndEvent(page->getSlot(i)->getPosition());
     engine::sys::ScopedRandomSource fixed([] { return 12345; });
+    int n = 0;
     for (auto _ : state) {
-        game->setBroccoli(1000000);
+        // Other numbers at every attempt: SQLite skips the sync of a write that changes no byte.
+        game->setBroccoli(1000000 + (++n % 1000));
         game->setDna(1000000);
         game->setTadpoleType(TADPOLE_TYPE_MIN);
         page->evolStartAni();
