@@ -399,7 +399,9 @@ std::vector<ImageSpec> parseImageList(std::string_view text, const std::string& 
         };
         ImageSpec spec;
         spec.path = words[0];
-        if (words.size() != 4 && !(words.size() == 5 && words[4] == "unlabelled")) {
+        const bool unlabelled = words.size() == 5 && words[4] == "unlabelled";
+        spec.labelled = !unlabelled;
+        if (words.size() != 4 && !unlabelled) {
             fail("expected <path> <W>x<H> <shape> <RRGGBB[AA]> [unlabelled]");
         } else if (!isSafePackPath(spec.path) || !hasExtension(spec.path, {".png", ".jpg", ".jpeg"})) {
             fail("path must be relative, inside the pack, and end in .png, .jpg or .jpeg: " + spec.path);
@@ -410,7 +412,6 @@ std::vector<ImageSpec> parseImageList(std::string_view text, const std::string& 
         } else if (!parseColour(words[3], spec.colour)) {
             fail("colour must be RRGGBB or RRGGBBAA in hexadecimal: " + words[3]);
         } else {
-            spec.labelled = words.size() == 4;
             specs.push_back(spec);
         }
     }

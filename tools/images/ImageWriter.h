@@ -31,7 +31,7 @@ struct ImageSpec {
     int height = 0;
     Shape shape = Shape::Rect;
     Rgba colour;
-    bool labelled = true; // false: the shape alone (backgrounds that the screen's own texts sit on)
+    bool labelled = true; // the file name is written across the shape
 };
 
 // Straight (not premultiplied) RGBA, rows top to bottom.
@@ -59,7 +59,7 @@ bool writeJpeg(const std::string& file, const Image& image, int quality = 90, st
 bool writePlaceholder(const std::string& packDir, const ImageSpec& spec, const std::string& fontPath,
                       std::string* error = nullptr);
 
-// Parses a list: one picture a line, "<path> <W>x<H> <shape> <RRGGBB[AA]> [unlabelled]"; blank lines and lines
+// Parses a list: one picture a line, "<path> <W>x<H> <shape> <RRGGBB[AA]>"; blank lines and lines
 // starting with "#" are skipped. Each bad line adds "<listName>:<line>: <why>" to `errors` and is
 // left out. A path must stay inside the pack: relative, no "..", ending in .png, .jpg or .jpeg.
 std::vector<ImageSpec> parseImageList(std::string_view text, const std::string& listName,
