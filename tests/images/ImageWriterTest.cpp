@@ -205,34 +205,36 @@ TEST(ImageList, LabelWordsAndCaptionLinesAreReadAndBadOnesNamed) {
         "Source/Ok-eng.png 180x72 round 3a7bd5 caption\n"
         "Source/Panel.png 720x460 round 2c3e50 gradient plain\n"
         "Source/Tag.png 64x64 circle d35400 name\n"
+        "Source/Bar.png 1136x64 rect 1b2631e0 unlabelled\n"
         "caption Button_Yes, Button_YesL = 예 | Yes | はい\n"
         "caption Ok = 확인 | OK | OK\n"
-        "Source/x.png 10x10 rect 3a7bd5 shiny\n"           // 7: unknown word
-        "Source/y.png 10x10 rect 3a7bd5 name corner\n"     // 8: two labels
-        "caption Button_No = 아니오 | No\n"                 // 9: two words
-        "caption = 예 | Yes | はい\n"                       // 10: no name
-        "caption Button_No 아니오 | No | いいえ\n"          // 11: no "="
-        "caption Source/Button_No = 아니오 | No | いいえ\n"; // 12: a path, not a base name
+        "Source/x.png 10x10 rect 3a7bd5 shiny\n"           // 8: unknown word
+        "Source/y.png 10x10 rect 3a7bd5 name corner\n"     // 9: two labels
+        "caption Button_No = 아니오 | No\n"                 // 10: two words
+        "caption = 예 | Yes | はい\n"                       // 11: no name
+        "caption Button_No 아니오 | No | いいえ\n"          // 12: no "="
+        "caption Source/Button_No = 아니오 | No | いいえ\n"; // 13: a path, not a base name
     std::vector<std::string> errors;
     std::vector<imagewriter::Caption> captions;
     const auto specs = imagewriter::parseImageList(list, "shell.txt", errors, &captions);
-    ASSERT_EQ(specs.size(), 4u);
+    ASSERT_EQ(specs.size(), 5u);
     EXPECT_TRUE(specs[0].gradient);
     EXPECT_EQ(specs[0].label, Label::Auto);
     EXPECT_EQ(specs[1].label, Label::Caption);
     EXPECT_TRUE(specs[2].gradient);
     EXPECT_EQ(specs[2].label, Label::None);
     EXPECT_EQ(specs[3].label, Label::Name);
+    EXPECT_EQ(specs[4].label, Label::None);
     ASSERT_EQ(captions.size(), 2u);
     EXPECT_EQ(captions[0].names, (std::vector<std::string>{"Button_Yes", "Button_YesL"}));
     EXPECT_EQ(captions[0].japanese, "はい");
     ASSERT_EQ(errors.size(), 6u);
     for (size_t i = 0; i < errors.size(); ++i) {
-        EXPECT_EQ(errors[i].rfind("shell.txt:" + std::to_string(7 + i) + ": ", 0), 0u) << errors[i];
+        EXPECT_EQ(errors[i].rfind("shell.txt:" + std::to_string(8 + i) + ": ", 0), 0u) << errors[i];
     }
     // Without a place for captions the caption lines are still checked, and left out.
     std::vector<std::string> plainErrors;
-    EXPECT_EQ(imagewriter::parseImageList(list, "shell.txt", plainErrors).size(), 4u);
+    EXPECT_EQ(imagewriter::parseImageList(list, "shell.txt", plainErrors).size(), 5u);
     EXPECT_EQ(plainErrors.size(), 6u);
 }
 

@@ -525,7 +525,8 @@ std::string parseCaptionLine(const std::string& line, Caption& out) {
 
 bool parseLabelWord(const std::string& word, ImageSpec& spec) {
     static const std::pair<const char*, Label> names[] = {
-        {"caption", Label::Caption}, {"name", Label::Name}, {"corner", Label::Corner}, {"plain", Label::None}};
+        {"caption", Label::Caption}, {"name", Label::Name},          {"corner", Label::Corner},
+        {"plain", Label::None},      {"unlabelled", Label::None}};
     if (word == "gradient") {
         spec.gradient = true;
         return true;
@@ -608,7 +609,7 @@ std::vector<ImageSpec> parseImageList(std::string_view text, const std::string& 
         bool extrasOk = true;
         for (size_t i = 4; i < words.size() && extrasOk; ++i) extrasOk = parseLabelWord(words[i], spec);
         if (words.size() < 4 || words.size() > 6) {
-            fail("expected <path> <W>x<H> <shape> <RRGGBB[AA]> [gradient] [caption|name|corner|plain]");
+            fail("expected <path> <W>x<H> <shape> <RRGGBB[AA]> [gradient] [caption|name|corner|plain|unlabelled]");
         } else if (!isSafePackPath(spec.path) || !hasExtension(spec.path, {".png", ".jpg", ".jpeg"})) {
             fail("path must be relative, inside the pack, and end in .png, .jpg or .jpeg: " + spec.path);
         } else if (!parseSize(words[1], spec.width, spec.height)) {
@@ -618,7 +619,7 @@ std::vector<ImageSpec> parseImageList(std::string_view text, const std::string& 
         } else if (!parseColour(words[3], spec.colour)) {
             fail("colour must be RRGGBB or RRGGBBAA in hexadecimal: " + words[3]);
         } else if (!extrasOk) {
-            fail("after the colour come at most \"gradient\" and one of caption, name, corner or plain");
+            fail("after the colour come at most \"gradient\" and one of caption, name, corner, plain or unlabelled");
         } else {
             specs.push_back(spec);
         }

@@ -88,7 +88,7 @@ bool writePlaceholder(const std::string& packDir, const ImageSpec& spec, const s
                       std::string* error = nullptr, const std::string* text = nullptr);
 
 // Parses a list: one picture a line, "<path> <W>x<H> <shape> <RRGGBB[AA]> [gradient] [caption |
-// name | corner | plain]", or a caption line "caption <name>[,<name>...] = <Korean> | <English> |
+// name | corner | plain | unlabelled]", or a caption line "caption <name>[,<name>...] = <Korean> | <English> |
 // <Japanese>" (added to `captions` when given); blank lines and lines starting with "#" are
 // skipped. Each bad line adds "<listName>:<line>: <why>" to `errors` and is left out. A path must
 // stay inside the pack: relative, no ".." part, ending in .png, .jpg or .jpeg.
