@@ -12,6 +12,7 @@
 #include <libxml/parser.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -84,20 +85,24 @@ void startUpRead() {
 }
 
 void BM_LibxmlBareParse(benchmark::State& state) {
+    labelSheet(state);
+    const std::string& bytes = sheetBytes(state.range(0));
     xmlInitParser();
-    for (auto _ : state) bareParse();
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sampleBytes().size()));
+    for (auto _ : state) bareParse(bytes);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_LibxmlBareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibxmlBareParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The bare parse with the options the reader uses (blank text dropped, short texts compact): what the
 // reader's own work adds on top of libxml2 is the difference to BM_LoadAndCacheEverySheet.
 void BM_LibxmlBareParseReaderOptions(benchmark::State& state) {
+    labelSheet(state);
+    const std::string& bytes = sheetBytes(state.range(0));
     xmlInitParser();
-    for (auto _ : state) bareParse(sampleBytes(), XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sampleBytes().size()));
+    for (auto _ : state) bareParse(bytes, XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_LibxmlBareParseReaderOptions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibxmlBareParseReaderOptions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadAndCacheEverySheet(benchmark::State& state) {
     labelSheet(state);
@@ -115,7 +120,9 @@ void BM_StartUpReadWithEveryStage(benchmark::State& state) {
 BENCHMARK(BM_StartUpReadWithEveryStage)->Unit(benchmark::kMillisecond);
 
 // Both measurements alternated in one loop, so the ratio is not skewed by the machine's mood;
-// reported as the counter "ratio" (the goal is at most 1.3).
+// reported as the counter "ratio" (the goal is at most 1.3), from the summed times. On a busy
+// machine single runs are slowed at random; "best_ratio" divides the fastest load by the fastest
+// parse, which such slow-downs do not reach.
 void BM_LoadToBareParseRatio(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     labelSheet(state);
@@ -123,16 +130,22 @@ void BM_LoadToBareParseRatio(benchmark::State& state) {
     QuietLog quiet;
     xmlInitParser();
     double parseSeconds = 0, loadSeconds = 0;
+    double fastestParse = 1e9, fastestLoad = 1e9;
     for (auto _ : state) {
         auto t0 = Clock::now();
         bareParse(bytes);
         auto t1 = Clock::now();
         benchmark::DoNotOptimize(loadAndCacheEverySheet(bytes));
         auto t2 = Clock::now();
-        parseSeconds += std::chrono::duration<double>(t1 - t0).count();
-        loadSeconds += std::chrono::duration<double>(t2 - t1).count();
+        const double parse = std::chrono::duration<double>(t1 - t0).count();
+        const double load = std::chrono::duration<double>(t2 - t1).count();
+        parseSeconds += parse;
+        loadSeconds += load;
+        fastestParse = std::min(fastestParse, parse);
+        fastestLoad = std::min(fastestLoad, load);
     }
     state.counters["ratio"] = parseSeconds > 0 ? loadSeconds / parseSeconds : 0;
+    state.counters["best_ratio"] = fastestParse > 0 ? fastestLoad / fastestParse : 0;
 }
 BENCHMARK(BM_LoadToBareParseRatio)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
