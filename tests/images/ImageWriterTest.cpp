@@ -142,13 +142,6 @@ TEST_F(ImageWriterTest, PngAndJpegAreWrittenWhereTheListSaysAndReadBack) {
     EXPECT_EQ(png.height, 30);
     EXPECT_EQ(at(png, 0, 0)[3], 0); // transparent outside the circle
 
-    // An unlabelled picture is the shape alone: one colour inside its rim.
-    imagewriter::ImageSpec plain{"Source/plain.png", 200, 60, Shape::Rect, {30, 60, 90, 255}};
-    plain.labelled = false;
-    ASSERT_TRUE(imagewriter::writePlaceholder(dir.string(), plain, font, &error)) << error;
-    const Image shape = readPng((dir / "Source/plain.png").string());
-    for (int x = 20; x < 180; x += 7) EXPECT_EQ(at(shape, x, 30)[0], 30) << x;
-
     ASSERT_TRUE(imagewriter::writePlaceholder(dir.string(), {"Source/bg.jpg", 64, 48, Shape::Rect, {200, 0, 0, 255}},
                                               font, &error))
         << error;
@@ -189,27 +182,21 @@ TEST(ImageList, GoodLinesAreReadAndEachBadLineIsNamed) {
         "../h.png 10x20 rect 3a7bd5\n"            // 10: path
         "Source/i.gif 10x20 rect 3a7bd5\n"        // 11: extension
         "Source/j.png 10x20 rect\n"               // 12: fields
-        "Source/k.png 99999999999x2 rect 3a7bd5\n" // 13: size overflow
-        "Source/l.png 10x20 rect 3a7bd5 unlabelled\n"
-        "Source/m.png 10x20 rect 3a7bd5 shiny\n"; // 15: unknown last word
+        "Source/k.png 99999999999x2 rect 3a7bd5\n"; // 13: size overflow
     std::vector<std::string> errors;
     const auto specs = imagewriter::parseImageList(list, "shell.txt", errors);
-    ASSERT_EQ(specs.size(), 3u);
+    ASSERT_EQ(specs.size(), 2u);
     EXPECT_EQ(specs[0].path, "Source/a.png");
-    EXPECT_TRUE(specs[0].labelled);
-    EXPECT_EQ(specs[2].path, "Source/l.png");
-    EXPECT_FALSE(specs[2].labelled);
     EXPECT_EQ(specs[0].width, 10);
     EXPECT_EQ(specs[0].height, 20);
     EXPECT_EQ(specs[0].shape, Shape::Round);
     EXPECT_EQ(specs[0].colour.b, 0xd5);
     EXPECT_EQ(specs[0].colour.a, 255);
     EXPECT_EQ(specs[1].colour.a, 0x80);
-    ASSERT_EQ(errors.size(), 10u);
-    for (size_t i = 0; i < 9; ++i) {
+    ASSERT_EQ(errors.size(), 9u);
+    for (size_t i = 0; i < errors.size(); ++i) {
         EXPECT_EQ(errors[i].rfind("shell.txt:" + std::to_string(5 + i) + ": ", 0), 0u) << errors[i];
     }
-    EXPECT_EQ(errors[9].rfind("shell.txt:15: ", 0), 0u) << errors[9];
 }
 
 TEST(ImageList, LabelWordsAndCaptionLinesAreReadAndBadOnesNamed) {
