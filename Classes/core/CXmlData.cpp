@@ -111,8 +111,37 @@ void CXmlData::parse(const std::uint8_t* bytes, std::size_t size) {
     }
     xmlFreeParserCtxt(context);
     if (!m_pDoc) return;
+    m_bLoaded = true;
     m_pRoot = xmlDocGetRootElement(m_pDoc);
     mapWorkSheets();
+}
+
+std::vector<std::string> CXmlData::getSheetNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : m_mapSheet) names.push_back(entry.first);
+    for (const auto& entry : m_mapSheetText) names.push_back(entry.first);
+    return names;
+}
+
+void CXmlData::keepTextsAndFreeTree() {
+    if (!m_pDoc) return;
+    for (const auto& entry : m_mapSheet) {
+        SheetTexts& texts = m_mapSheetText[entry.first];
+        for (xmlNode* row : getRows(entry.second)) {
+            std::vector<std::string> cells;
+            for (xmlNode* cell : getCells(row)) cells.push_back(getNodeText(cell));
+            texts.push_back(std::move(cells));
+        }
+    }
+    m_mapSheet.clear();
+    m_vecRows.clear();
+    m_vecRowCells.clear();
+    m_vecRowCellsReady.clear();
+    m_pRoot = nullptr;
+    xmlFreeDoc(m_pDoc);
+    m_pDoc = nullptr;
+    // The sheet selected before goes on being selected.
+    setWorkSheetCashing(m_strCachedSheet);
 }
 
 void CXmlData::mapWorkSheets() {
@@ -128,6 +157,11 @@ void CXmlData::mapWorkSheets() {
 
 void CXmlData::setWorkSheetCashing(const std::string& sheetName) {
     m_strCachedSheet = sheetName;
+    if (!m_pDoc && !m_mapSheetText.empty()) {
+        auto texts = m_mapSheetText.find(sheetName);
+        m_pCachedTexts = texts == m_mapSheetText.end() ? nullptr : &texts->second;
+        return;
+    }
     auto it = m_mapSheet.find(sheetName);
     m_vecRows = it == m_mapSheet.end() ? std::vector<xmlNode*>() : getRows(it->second);
     m_vecRowCells.assign(m_vecRows.size(), {});
@@ -144,12 +178,22 @@ const std::vector<xmlNode*>* CXmlData::cachedCells(int row) {
 }
 
 std::string CXmlData::getCachedValue(int row, int cell) {
+    if (!m_pDoc) {
+        if (!m_pCachedTexts || row < 0 || static_cast<std::size_t>(row) >= m_pCachedTexts->size()) return std::string();
+        const std::vector<std::string>& texts = (*m_pCachedTexts)[static_cast<std::size_t>(row)];
+        return cell >= 0 && static_cast<std::size_t>(cell) < texts.size() ? texts[static_cast<std::size_t>(cell)]
+                                                                           : std::string();
+    }
     const std::vector<xmlNode*>* cells = cachedCells(row);
     if (!cells || cell < 0 || static_cast<std::size_t>(cell) >= cells->size()) return std::string();
     return getNodeText((*cells)[cell]);
 }
 
 int CXmlData::getCachedValueSize(int row) {
+    if (!m_pDoc) {
+        if (!m_pCachedTexts || row < 0 || static_cast<std::size_t>(row) >= m_pCachedTexts->size()) return 0;
+        return static_cast<int>((*m_pCachedTexts)[static_cast<std::size_t>(row)].size());
+    }
     const std::vector<xmlNode*>* cells = cachedCells(row);
     return cells ? static_cast<int>(cells->size()) : 0;
 }
@@ -232,6 +276,15 @@ xmlNode* CXmlData::getCell(xmlNode* row, int n) {
 }
 
 std::string CXmlData::getValue(const std::string& sheetName, int row, int cell) const {
+    if (!m_pDoc) {
+        auto texts = m_mapSheetText.find(sheetName);
+        if (texts == m_mapSheetText.end() || row < 0 || static_cast<std::size_t>(row) >= texts->second.size()) {
+            return std::string();
+        }
+        const std::vector<std::string>& cells = texts->second[static_cast<std::size_t>(row)];
+        return cell >= 0 && static_cast<std::size_t>(cell) < cells.size() ? cells[static_cast<std::size_t>(cell)]
+                                                                           : std::string();
+    }
     auto it = m_mapSheet.find(sheetName);
     if (it == m_mapSheet.end()) return std::string();
     xmlNode* node = getCell(getRow(it->second, row), cell);

@@ -24,11 +24,19 @@ public:
     CXmlData& operator=(const CXmlData&) = delete;
 
     // True when the bytes parsed into a document.
-    bool isLoaded() const { return m_pDoc != nullptr; }
+    bool isLoaded() const { return m_bLoaded; }
 
     // Every Worksheet child of the root by the value of its first attribute; of two sheets with one
-    // name the later wins, a Worksheet without attributes is skipped.
+    // name the later wins, a Worksheet without attributes is skipped. Empty once the tree is freed.
     const std::map<std::string, xmlNode*>& getWorkSheets() const { return m_mapSheet; }
+    // The names of the sheets, while the tree is held and after it is freed.
+    std::vector<std::string> getSheetNames() const;
+
+    // Keeps the text of every cell of every sheet and frees the document: the cached lookups and
+    // getValue read the same texts afterwards, the element lookups find nothing. The document is
+    // about ten times the size of its texts.
+    void keepTextsAndFreeTree();
+    bool hasTree() const { return m_pDoc != nullptr; }
     // Selects the sheet whose rows the getCached... lookups read; an unknown name selects no rows.
     void setWorkSheetCashing(const std::string& sheetName);
 
@@ -41,7 +49,10 @@ public:
     int getCachedInt(int row, int cell);
     float getCachedFloat(int row, int cell);
     double getCachedDouble(int row, int cell);
-    int getCachedRowSize() const { return static_cast<int>(m_vecRows.size()); }
+    int getCachedRowSize() const {
+        if (!m_pDoc) return m_pCachedTexts ? static_cast<int>(m_pCachedTexts->size()) : 0;
+        return static_cast<int>(m_vecRows.size());
+    }
     int getCachedValueSize(int row);
 
     // Direct lookups without the cache.
@@ -72,6 +83,10 @@ private:
     std::vector<xmlNode*> m_vecRows;                 // Row elements of the selected sheet
     std::vector<std::vector<xmlNode*>> m_vecRowCells; // Cell elements per cached row, filled on first use
     std::vector<bool> m_vecRowCellsReady;            // which rows of m_vecRowCells are filled
+    using SheetTexts = std::vector<std::vector<std::string>>; // rows of cell texts
+    std::map<std::string, SheetTexts> m_mapSheetText; // per sheet once the tree is freed
+    const SheetTexts* m_pCachedTexts = nullptr;      // the selected sheet's texts then, or null
+    bool m_bLoaded = false;                          // the bytes parsed into a document
     xmlDoc* m_pDoc = nullptr;                        // the parsed document, owned
     xmlNode* m_pRoot = nullptr;                      // its root element
 };
