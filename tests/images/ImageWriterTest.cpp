@@ -330,3 +330,28 @@ TEST(ImageShapes, KoreanAndJapaneseCaptionsDrawTheirOwnLettersWithTheFallbackFon
 #endif
 
 } // namespace
+
+TEST(ImageShapes, NameStripHasAFilledNumberedRowPerStageAndNothingPastTheLastWholeRow) {
+    // Three whole rows and a partial one that a strip cut past the stages would show.
+    const ImageSpec spec{"Source/WorldMap/tutorial-stage.png", 110, 50, Shape::Rows, {40, 50, 60, 255}};
+    std::string error;
+    const Image strip = imagewriter::renderPlaceholder(spec, imagewriter::baseName(spec.path), QM_LABEL_FONT, &error);
+    EXPECT_EQ(error, "");
+    std::vector<std::vector<std::uint8_t>> rows;
+    for (int row = 0; row < 3; ++row) {
+        std::vector<std::uint8_t> red;
+        int light = 0;
+        for (int y = 0; y < imagewriter::kRowHeight; ++y) {
+            for (int x = 0; x < 110; ++x) {
+                const std::uint8_t* p = at(strip, x, row * imagewriter::kRowHeight + y);
+                EXPECT_EQ(p[3], 255);
+                red.push_back(p[0]);
+                light += p[0] > 200;
+            }
+        }
+        EXPECT_GT(light, 10) << "row " << row << " carries its text";
+        for (const auto& other : rows) EXPECT_NE(other, red) << "row " << row << " has its own number";
+        rows.push_back(red);
+    }
+    EXPECT_EQ(at(strip, 55, 47)[3], 0);
+}

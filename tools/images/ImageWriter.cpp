@@ -58,6 +58,7 @@ float shapeDistance(Shape shape, float x, float y, float halfW, float halfH, flo
         return std::max(outer, -(outer + thickness));
     }
     case Shape::Digits:
+    case Shape::Rows:
         return 1.0f; // drawn cell by cell as text
     }
     return 1.0f;
@@ -246,7 +247,8 @@ bool parseShape(const std::string& text, Shape& out) {
     static const std::pair<const char*, Shape> names[] = {{"rect", Shape::Rect},     {"round", Shape::Round},
                                                           {"circle", Shape::Circle}, {"ring", Shape::Ring},
                                                           {"diamond", Shape::Diamond}, {"frame", Shape::Frame},
-                                                          {"digits", Shape::Digits}};
+                                                          {"digits", Shape::Digits},
+                                                          {"rows", Shape::Rows}};
     for (const auto& entry : names) {
         if (text == entry.first) {
             out = entry.second;
@@ -325,11 +327,34 @@ Image renderDigits(const ImageSpec& spec, const std::string& fontPath, std::stri
     return image;
 }
 
+// Rows of kRowHeight pixels in the colour, each with its stage number in white; a last partial row is
+// left transparent, so a strip cut past the picture's rows shows nothing.
+Image renderRows(const ImageSpec& spec, const std::string& fontPath, std::string* error) {
+    Image image;
+    image.width = std::clamp(spec.width, 1, kMaxSide);
+    image.height = std::clamp(spec.height, 1, kMaxSide);
+    image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
+    for (int row = 0; (row + 1) * kRowHeight <= image.height; ++row) {
+        int pixelSize = 0;
+        const std::vector<float> mask =
+            textMask("Stage " + std::to_string(row + 1), fontPath, image.width, kRowHeight, pixelSize, error, 0.8f);
+        for (int y = 0; y < kRowHeight; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                std::uint8_t* pixel = &image.rgba[(static_cast<size_t>(row * kRowHeight + y) * image.width + x) * 4];
+                blend(pixel, spec.colour, 1.0f);
+                if (!mask.empty()) blend(pixel, Rgba{255, 255, 255, 255}, mask[static_cast<size_t>(y) * image.width + x]);
+            }
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 Image renderPlaceholder(const ImageSpec& spec, const std::string& label, const std::string& fontPath,
                         std::string* error) {
     if (spec.shape == Shape::Digits) return renderDigits(spec, fontPath, error);
+    if (spec.shape == Shape::Rows) return renderRows(spec, fontPath, error);
     Image image;
     image.width = std::clamp(spec.width, 1, kMaxSide);
     image.height = std::clamp(spec.height, 1, kMaxSide);
@@ -615,7 +640,7 @@ std::vector<ImageSpec> parseImageList(std::string_view text, const std::string& 
         } else if (!parseSize(words[1], spec.width, spec.height)) {
             fail("size must be <W>x<H> with sides from 1 to " + std::to_string(kMaxSide) + ": " + words[1]);
         } else if (!parseShape(words[2], spec.shape)) {
-            fail("shape must be rect, round, circle, ring, diamond, frame or digits: " + words[2]);
+            fail("shape must be rect, round, circle, ring, diamond, frame, digits or rows: " + words[2]);
         } else if (!parseColour(words[3], spec.colour)) {
             fail("colour must be RRGGBB or RRGGBBAA in hexadecimal: " + words[3]);
         } else if (!extrasOk) {

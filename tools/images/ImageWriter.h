@@ -18,7 +18,11 @@ enum class Shape {
     Frame,   // a rectangular outline, transparent inside
     Digits,  // ten equal cells across the width showing 0 to 9 in the colour, on transparency
              // (the glyph sheets of character-atlas labels); no file-name label
+    Rows,    // rows of kRowHeight pixels filled with the colour, row i labelled "Stage i + 1" (the
+             // stage-name strips of a continent); no file-name label
 };
+
+constexpr int kRowHeight = 15;
 
 struct Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
