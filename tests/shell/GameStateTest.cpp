@@ -8,6 +8,7 @@
 #include "core/ExploMgr.h"
 #include "app/PlaceholderScene.h"
 #include "campaign/WorldMapScene.h"
+#include "growth/SubMenuScene.h"
 #include "ui/QMDBtn.h"
 #include "ShellFixture.h"
 #include "engine/base/Log.h"
@@ -34,6 +35,7 @@ SCENE_STATE shownState() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene || scene->getChildren().empty()) return SCENE_STATE_PRE;
     if (dynamic_cast<WorldMapScene*>(scene->getChildren().front())) return SCENE_STATE_WORLDMAP;
+    if (dynamic_cast<SubMenuScene*>(scene->getChildren().front())) return SCENE_STATE_SUBMENU;
     return SCENE_STATE_PRE;
 }
 
