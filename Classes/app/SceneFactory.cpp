@@ -3,6 +3,7 @@
 
 #include "app/PlaceholderScene.h"
 #include "campaign/WorldMapScene.h"
+#include "growth/ExplorationScene.h"
 #include "growth/SubMenuScene.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -11,7 +12,7 @@ engine::Scene* SceneFactory::createScene(SCENE_STATE state) {
     switch (state) {
     case SCENE_STATE_WORLDMAP: return WorldMapScene::scene();
     case SCENE_STATE_CONTINENT: return PlaceholderScene::scene(state);
-    case SCENE_STATE_EXPLORATION: return PlaceholderScene::scene(state);
+    case SCENE_STATE_EXPLORATION: return ExplorationScene::scene();
     case SCENE_STATE_SHOP: return PlaceholderScene::scene(state);
     case SCENE_STATE_SUBMENU: return SubMenuScene::scene();
     case SCENE_STATE_INGAME: return PlaceholderScene::scene(state);

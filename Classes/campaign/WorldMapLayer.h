@@ -7,7 +7,7 @@
 #include <array>
 
 #include "campaign/WorldMapAreaLayer.h"
-#include "campaign/WorldMapGetAreaItemLayer.h"
+#include "ui/WorldMapGetAreaItemLayer.h"
 #include "core/WorldMapMgr.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"

@@ -8,6 +8,21 @@ public:
     // Does nothing; the values come from the database load.
     void initExploMgr() {}
 
+    // The most stamina a refill gives.
+    static constexpr int kMaxStamina = 5;
+
+    // Refills to 5 when any field of the local date and hour now is past the stamp's, or when a stamp
+    // field is no date at all; writes the Explo row and reads it back. Returns whether it refilled.
+    bool chkStamina();
+    // Takes n stamina (a negative cost counts 0), never below 0; writes the row and reads it back.
+    void spendStamina(int n);
+    // The find of a successful exploration on the current continent's row: the kind, then the
+    // amount, credited and saved before the pop-up is told the amount. The argument is not read.
+    void resultExplo(bool paidWithGold);
+
+    // Stamina as stored values may carry it, brought into 0-5 (with a log line when it was not).
+    static int clampStamina(int value, const char* where);
+
     // Properties, in the order of the class's virtual table.
     virtual int getStamina() const { return m_nStamina; }
     virtual void setStamina(int value) { m_nStamina = value; }

@@ -158,7 +158,7 @@ void GameInfoMgr::setOptionData(int bgm, int effect, int push, int vibration, in
 
 void GameInfoMgr::setExploData(int stamina, int year, int month, int day, int hour) {
     ExploMgr* explo = ExploMgr::getInstance();
-    explo->setStamina(stamina);
+    explo->setStamina(ExploMgr::clampStamina(stamina, "a restored row"));
     explo->setStaminaDateY(year);
     explo->setStaminaDateM(month);
     explo->setStaminaDateD(day);

@@ -388,7 +388,7 @@ int SQLite3Manager::LoadExploData() {
                                   "ORDER BY Row;");
     ExploMgr* explo = ExploMgr::getInstance();
     while (select.step() == SQLITE_ROW) {
-        explo->setStamina(select.columnInt(0));
+        explo->setStamina(ExploMgr::clampStamina(select.columnInt(0), "the Explo row"));
         explo->setStaminaDateY(select.columnInt(1));
         explo->setStaminaDateM(select.columnInt(2));
         explo->setStaminaDateD(select.columnInt(3));

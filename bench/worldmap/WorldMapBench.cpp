@@ -10,7 +10,7 @@
 
 #include "Manager/DRUSpriteNode.h"
 #include "campaign/PopupTribute.h"
-#include "campaign/WorldMapGetAreaItemLayer.h"
+#include "ui/WorldMapGetAreaItemLayer.h"
 #include "campaign/WorldMapLayer.h"
 #include "campaign/WorldMapScene.h"
 #include "core/GameInfoMgr.h"

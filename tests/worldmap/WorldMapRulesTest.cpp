@@ -11,7 +11,7 @@
 #include "Manager/DRUSpriteNode.h"
 #include "campaign/PopupTribute.h"
 #include "campaign/WorldMapAreaLayer.h"
-#include "campaign/WorldMapGetAreaItemLayer.h"
+#include "ui/WorldMapGetAreaItemLayer.h"
 #include "core/CXmlData.h"
 #include "core/DefaultData.h"
 #include "core/GameInfoMgr.h"

@@ -1,5 +1,5 @@
 // The flying-items effect: ten particles jump to a resource counter, the first one lands with a flash.
-#include "campaign/WorldMapGetAreaItemLayer.h"
+#include "ui/WorldMapGetAreaItemLayer.h"
 
 #include "Manager/DRUSpriteNode.h"
 #include "Manager/NodeFactory.h"
