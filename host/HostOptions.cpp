@@ -19,6 +19,49 @@ bool parseCount(const char* text, long& out) {
     return true;
 }
 
+bool parseUnsigned64(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || text.size() > 20 || !std::all_of(text.begin(), text.end(), [](unsigned char c) {
+            return c >= '0' && c <= '9';
+        })) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = value;
+    return true;
+}
+
+bool isWholeNumber(const std::string& text, long long low, long long high) {
+    if (text.empty() || text.size() > 12) return false;
+    size_t i = text[0] == '-' ? 1 : 0;
+    if (i == text.size()) return false;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return value >= low && value <= high;
+}
+
+// What the stand-in's scripted keys take.
+enum class Takes { Text, Number, Delay, Purchase, Video };
+
+struct JavaKey {
+    const char* name;
+    Takes takes;
+};
+
+constexpr JavaKey kJavaKeys[] = {
+    {"storeNum", Takes::Number},         {"version", Takes::Text},          {"language", Takes::Text},
+    {"country", Takes::Text},            {"purchase", Takes::Purchase},     {"pendingPurchases", Takes::Text},
+    {"video", Takes::Video},             {"receipt", Takes::Text},          {"signature", Takes::Text},
+    {"customerGold", Takes::Number},     {"purchaseDelayMs", Takes::Delay}, {"adDelayMs", Takes::Delay},
+    {"videoDelayMs", Takes::Delay},      {"cloudDelayMs", Takes::Delay},
+};
+
+constexpr long long kMaxDelayMs = 600000; // ten minutes
+
 bool endsWith(const std::string& text, const char* suffix) {
     const size_t n = std::strlen(suffix);
     return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
@@ -36,7 +79,99 @@ const char* hostUsage() {
            "  --script FILE             replay timed taps, drags, back key, pause and resume\n"
            "  --screenshot FRAME:FILE   write frame FRAME (from 0) as a PNG; repeatable\n"
            "  --log FILE                write the game's and Java's log to FILE\n"
-           "  --help                    this text\n";
+           "  --seed N                  every random draw of the game comes from seed N (0 to 2^64-1)\n"
+           "  --clock \"YYYY-MM-DD HH:MM:SS\"\n"
+           "                            the game's clock and local time start there and advance with\n"
+           "                            the frames (the same on any day and in any time zone)\n"
+           "  --java KEY=VALUE          a scripted answer or delay of the Java side; repeatable. Keys:\n"
+           "                            purchase=success|fail, video=reward|cancel, purchaseDelayMs,\n"
+           "                            adDelayMs, videoDelayMs, cloudDelayMs (0 to 600000),\n"
+           "                            storeNum, customerGold (whole numbers), pendingPurchases\n"
+           "                            (product ids, comma-separated), receipt, signature, version,\n"
+           "                            language, country (text)\n"
+           "  --help                    this text\n"
+           "\n"
+           "Headless runs (no display, or --headless) draw off screen: give --frames N to end them and\n"
+           "--screenshot to see their frames; otherwise they run until Ctrl+C.\n"
+           "With --fixed-dt the Java side's delays count in frames too, so two runs with the same\n"
+           "--seed, --clock, --java options and script write the same screenshots.\n"
+           "\n"
+           "Script (--script FILE): one event a line, \"<frame> <command> [arguments]\"; frames count\n"
+           "from 0, blank lines and text after \"#\" are skipped, points are window pixels (x to the\n"
+           "right, y downwards; the window is 1136x640).\n"
+           "  120 tap 568 320                 touch down at frame 120, up at frame 121\n"
+           "  200 drag 100 500 700 300 30     down at (100, 500), 30 moves to (700, 300), then up\n"
+           "  250 down 1 300 200              one touch event of touch 1 (down, move, up or cancel)\n"
+           "  252 move 1 310 200\n"
+           "  254 up 1 310 200\n"
+           "  256 cancel 2 10 10\n"
+           "  300 back                        the back key (reported from a Java thread)\n"
+           "  400 pause                       the app goes to the background\n"
+           "  460 resume                      and comes back\n"
+           "  500 set purchase fail           change one --java setting from this frame on\n"
+           "  900 quit                        stop the host (exit 0)\n";
+}
+
+bool checkJavaSetting(const std::string& key, const std::string& value, std::string& error) {
+    const JavaKey* found = nullptr;
+    for (const JavaKey& k : kJavaKeys) {
+        if (key == k.name) found = &k;
+    }
+    if (!found) {
+        error = "unknown Java setting \"" + key + "\" (keys:";
+        for (const JavaKey& k : kJavaKeys) error += std::string(" ") + k.name;
+        error += ")";
+        return false;
+    }
+    switch (found->takes) {
+    case Takes::Text:
+        if (value.find_first_of("\r\n") == std::string::npos) return true;
+        error = key + " takes one line of text";
+        return false;
+    case Takes::Number:
+        if (isWholeNumber(value, 0, 2000000000)) return true;
+        error = key + " takes a whole number from 0, not \"" + value + "\"";
+        return false;
+    case Takes::Delay:
+        if (isWholeNumber(value, 0, kMaxDelayMs)) return true;
+        error = key + " takes milliseconds from 0 to " + std::to_string(kMaxDelayMs) + ", not \"" + value + "\"";
+        return false;
+    case Takes::Purchase:
+        if (value == "success" || value == "fail") return true;
+        error = key + " takes success or fail, not \"" + value + "\"";
+        return false;
+    case Takes::Video:
+        if (value == "reward" || value == "cancel") return true;
+        error = key + " takes reward or cancel, not \"" + value + "\"";
+        return false;
+    }
+    return false;
+}
+
+bool parseClock(const std::string& text, long long& seconds) {
+    // Exactly "YYYY-MM-DD HH:MM:SS".
+    static const char kShape[] = "dddd-dd-dd dd:dd:dd";
+    if (text.size() != sizeof(kShape) - 1) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return false;
+    }
+    auto number = [&](size_t at, size_t n) { return std::stoi(text.substr(at, n)); };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1970 || month < 1 || month > 12 || day < 1 ||
+        day > kDays[month - 1] + (month == 2 && leap ? 1 : 0) || hour > 23 || minute > 59 || second > 59) {
+        return false;
+    }
+    // Days from 1970-01-01 to the date (the proleptic Gregorian calendar).
+    long long days = 0;
+    for (int y = 1970; y < year; ++y) days += ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0) ? 366 : 365;
+    for (int m = 1; m < month; ++m) days += kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+    days += day - 1;
+    seconds = ((days * 24 + hour) * 60 + minute) * 60 + second;
+    return true;
 }
 
 bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error) {
@@ -71,6 +206,34 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
                 error = "--frames needs a whole number of frames, not \"" + text + "\"";
                 return false;
             }
+        } else if (arg == "--seed") {
+            if (!value(text)) return false;
+            if (!parseUnsigned64(text, options.seed)) {
+                error = "--seed needs a whole number from 0 to 18446744073709551615, not \"" + text + "\"";
+                return false;
+            }
+            options.hasSeed = true;
+        } else if (arg == "--clock") {
+            if (!value(text)) return false;
+            if (!parseClock(text, options.clock)) {
+                error = "--clock needs a date and time \"YYYY-MM-DD HH:MM:SS\" (from 1970), not \"" + text + "\"";
+                return false;
+            }
+            options.hasClock = true;
+        } else if (arg == "--java") {
+            if (!value(text)) return false;
+            const size_t equals = text.find('=');
+            if (equals == std::string::npos || equals == 0) {
+                error = "--java needs KEY=VALUE, not \"" + text + "\"";
+                return false;
+            }
+            const std::string key = text.substr(0, equals), setting = text.substr(equals + 1);
+            std::string why;
+            if (!checkJavaSetting(key, setting, why)) {
+                error = "--java " + text + ": " + why;
+                return false;
+            }
+            options.java.emplace_back(key, setting);
         } else if (arg == "--screenshot") {
             if (!value(text)) return false;
             const size_t colon = text.find(':');

@@ -2,7 +2,9 @@
 // is scripted and captured.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -21,6 +23,11 @@ struct HostOptions {
     std::string script;          // timed input to replay
     std::vector<Screenshot> screenshots;
     std::string log;             // the engine and Java logs go to this file instead of the terminal
+    bool hasSeed = false;        // --seed given: every random draw of the game comes from `seed`
+    std::uint64_t seed = 0;
+    bool hasClock = false;       // --clock given: the game's clock starts at `clock` (seconds since
+    long long clock = 0;         // 1970, the given time read as UTC) and advances with the frames
+    std::vector<std::pair<std::string, std::string>> java; // --java KEY=VALUE, in command-line order
     bool help = false;
 };
 
@@ -32,6 +39,13 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
 std::string defaultDataFolder();
 
 const char* hostUsage();
+
+// Whether KEY may be set on the Java stand-in (--java KEY=VALUE, the script's `set`) to VALUE; on
+// false `error` says why ("unknown key ..." or what the key takes).
+bool checkJavaSetting(const std::string& key, const std::string& value, std::string& error);
+
+// "YYYY-MM-DD HH:MM:SS" (a real date, 1970 to 9999) as seconds since 1970, the time read as UTC.
+bool parseClock(const std::string& text, long long& seconds);
 
 // "ll" or "ll_CC" from a POSIX locale name ("de_DE.UTF-8@euro" -> "de_DE"); "" for "C", "POSIX" or
 // a name that is not of that form.

@@ -1,6 +1,8 @@
 // Parsing of the host's input scripts into touch, key and lifecycle events by frame.
 #include "HostScript.h"
 
+#include "HostOptions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -66,12 +68,12 @@ std::vector<ScriptEvent> parseHostScript(std::string_view text, std::vector<std:
                 fail("drag needs X1 Y1 X2 Y2 N with N from 1 to " + std::to_string(kMaxDragFrames));
                 continue;
             }
-            made.push_back(ScriptEvent{frame, Kind::Down, 0, x1, y1});
+            made.push_back(ScriptEvent{frame, Kind::Down, 0, x1, y1, {}, {}});
             for (int k = 1; k <= steps; ++k) {
                 const float t = static_cast<float>(k) / steps;
-                made.push_back(ScriptEvent{frame + k, Kind::Move, 0, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t});
+                made.push_back(ScriptEvent{frame + k, Kind::Move, 0, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, {}, {}});
             }
-            made.push_back(ScriptEvent{frame + steps + 1, Kind::Up, 0, x2, y2});
+            made.push_back(ScriptEvent{frame + steps + 1, Kind::Up, 0, x2, y2, {}, {}});
         } else if (command == "down" || command == "move" || command == "up" || command == "cancel") {
             if (!(in >> event.id) || event.id < 0 || !readFloat(in, event.x) || !readFloat(in, event.y)) {
                 fail(command + " needs ID X Y");
@@ -87,6 +89,23 @@ std::vector<ScriptEvent> parseHostScript(std::string_view text, std::vector<std:
                          : command == "pause" ? Kind::Pause
                          : command == "resume" ? Kind::Resume
                                                : Kind::Quit;
+            made.push_back(event);
+        } else if (command == "set") {
+            std::string rest;
+            if (!(in >> event.key)) {
+                fail("set needs KEY VALUE");
+                continue;
+            }
+            std::getline(in, rest);
+            const size_t first = rest.find_first_not_of(" \t");
+            const size_t last = rest.find_last_not_of(" \t\r");
+            event.value = first == std::string::npos ? std::string() : rest.substr(first, last - first + 1);
+            std::string why;
+            if (!checkJavaSetting(event.key, event.value, why)) {
+                fail(why);
+                continue;
+            }
+            event.kind = Kind::Set;
             made.push_back(event);
         } else {
             fail("unknown command " + command);

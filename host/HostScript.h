@@ -7,6 +7,8 @@
 //   <f> down|move|up|cancel ID X Y   one touch event of touch ID
 //   <f> back                    the back key (reported by a Java thread, as on the device)
 //   <f> pause | resume          the app goes to the background | comes back
+//   <f> set KEY VALUE           change one of the Java side's scripted answers or delays (the keys of
+//                               --java); VALUE is the rest of the line
 //   <f> quit                    stop the host (exit 0)
 #pragma once
 
@@ -17,12 +19,14 @@
 namespace host {
 
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Cancel, Back, Pause, Resume, Quit };
+    enum class Kind { Down, Move, Up, Cancel, Back, Pause, Resume, Quit, Set };
     long frame = 0;
     Kind kind = Kind::Down;
     int id = 0;     // touch id (touch events)
     float x = 0.0f; // window pixels (touch events)
     float y = 0.0f;
+    std::string key;   // Set: the Java setting and its new value
+    std::string value;
 };
 
 // The events in frame order (events of one frame keep their order in the file). Each bad line

@@ -160,6 +160,32 @@ bool JavaSide::setFixedFrameTime(float seconds) {
     return callStatic(kRenderer, "nativeSetFixedFrameTime", "(F)V", static_cast<jdouble>(seconds));
 }
 
+bool JavaSide::setRandomSeed(unsigned long long seed) {
+    return callStatic(kRenderer, "nativeSetRandomSeed", "(J)V", static_cast<jlong>(seed));
+}
+
+bool JavaSide::setClock(long long secondsSince1970) {
+    return callStatic(kRenderer, "nativeSetClock", "(J)V", static_cast<jlong>(secondsSince1970));
+}
+
+void JavaSide::useFrameClock(bool on) {
+    callStatic(kStandIn, "useFrameClock", "(Z)V", static_cast<jboolean>(on ? JNI_TRUE : JNI_FALSE));
+}
+
+void JavaSide::advanceFrameClock(long long micros) {
+    callStatic(kStandIn, "advanceFrameClock", "(J)V", static_cast<jlong>(micros));
+}
+
+bool JavaSide::settleFrameClock() {
+    jclass cls = m_env->FindClass(kStandIn);
+    if (!check("StandIn") || !cls) return false;
+    jmethodID id = m_env->GetStaticMethodID(cls, "settleFrameClock", "(J)Z");
+    const bool settled = id && m_env->CallStaticBooleanMethod(cls, id, static_cast<jlong>(10000)) == JNI_TRUE;
+    const bool ok = check("settleFrameClock") && settled;
+    m_env->DeleteLocalRef(cls);
+    return ok;
+}
+
 bool JavaSide::surfaceCreated(int width, int height) {
     return callStatic(kRenderer, "nativeInit", "(II)V", static_cast<jint>(width), static_cast<jint>(height));
 }

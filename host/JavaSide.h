@@ -30,6 +30,13 @@ public:
     // (an export missing from the library, for instance); the exception is logged to `lastError`.
     bool setPaths(const std::string& assets, const std::string& data);
     bool setFixedFrameTime(float seconds);
+    bool setRandomSeed(unsigned long long seed);
+    bool setClock(long long secondsSince1970);
+    // The stand-in's delays count in frames: advanceFrameClock after each frame, settleFrameClock
+    // before the next, so the callbacks due by then have run.
+    void useFrameClock(bool on);
+    void advanceFrameClock(long long micros);
+    bool settleFrameClock();
     bool surfaceCreated(int width, int height);
     bool drawFrame();
     bool touchBegin(int id, float x, float y);

@@ -132,9 +132,15 @@ int main(int argc, char** argv) {
         java.setStandIn("language", locale.substr(0, locale.find('_')));
         if (locale.find('_') != std::string::npos) java.setStandIn("country", locale.substr(locale.find('_') + 1));
     }
+    // The command line's scripted answers come after the locale's, so they win.
+    for (const auto& [key, value] : options.java) java.setStandIn(key, value);
+    // A fixed-step run counts the stand-in's delays in frames, so its callbacks land at the same frame
+    // in every run.
+    if (options.fixedDt) java.useFrameClock(true);
     java.setEcho(true);
     if (!java.loadLibrary(fromEnvironment("QM_GAME_LIBRARY", QM_GAME_LIBRARY), error)) return fail(error);
     if (!java.setPaths(assets, data) || (options.fixedDt && !java.setFixedFrameTime(kFrameSeconds)) ||
+        (options.hasSeed && !java.setRandomSeed(options.seed)) || (options.hasClock && !java.setClock(options.clock)) ||
         !java.surfaceCreated(gl->width(), gl->height())) {
         return fail("the game library did not start: " + java.lastError());
     }
@@ -157,6 +163,7 @@ int main(int argc, char** argv) {
     events.closed = [&] { quit = true; };
 
     size_t nextEvent = 0;
+    bool warnedUnsettled = false;
     auto nextFrameAt = std::chrono::steady_clock::now();
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (window) window->pollEvents(events);
@@ -172,9 +179,14 @@ int main(int argc, char** argv) {
             case Kind::Pause: events.focusLost(); break;
             case Kind::Resume: events.focusGained(); break;
             case Kind::Quit: quit = true; break;
+            case Kind::Set: java.setStandIn(e.key, e.value); break;
             }
         }
         if (quit) break;
+        if (options.fixedDt && !java.settleFrameClock() && !warnedUnsettled) {
+            std::fprintf(g_terminal, "quillmarch: a Java callback due at frame %ld has not finished; going on\n", frame);
+            warnedUnsettled = true;
+        }
         if (!java.drawFrame()) return fail("a frame failed: " + java.lastError());
         for (const host::Screenshot& shot : options.screenshots) {
             if (shot.frame != frame) continue;
@@ -182,6 +194,7 @@ int main(int argc, char** argv) {
             std::fprintf(g_terminal, "quillmarch: frame %ld written to %s\n", frame, shot.file.c_str());
         }
         if (window) gl->swapBuffers();
+        if (options.fixedDt) java.advanceFrameClock((frame + 1) * 1000000LL / 60 - frame * 1000000LL / 60);
         // The exit question's yes-answer asks the activity to finish.
         if (java.quitRequested()) break;
         if (!options.fixedDt) {

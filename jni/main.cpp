@@ -2,7 +2,9 @@
 // created, one call per frame, touches, background and foreground, asset and data paths).
 #include <jni.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JniHelper.h"
+#include "engine/platform/SystemSeam.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/GLRenderer.h"
 
@@ -22,6 +25,8 @@ namespace {
 std::unique_ptr<GameApplication> g_application; // made by the first surface, lives for the process
 std::unique_ptr<engine::GLContext> g_context;    // the platform's current context, adopted
 float g_fixedFrameTime = 0.0f;                   // > 0: every frame advances this much (desktop host)
+bool g_setClock = false;                         // the clock was set: it advances with the frames
+std::atomic<std::int64_t> g_clockMicros{0};      // the set clock's time, microseconds since 1970
 
 bool isPoint(float x, float y) {
     return std::isfinite(x) && std::isfinite(y);
@@ -95,6 +100,23 @@ JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeSetFixedFrameTime(JNI
     g_fixedFrameTime = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
 }
 
+JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeSetRandomSeed(JNIEnv*, jclass, jlong seed) {
+    engine::sys::setRandomSource(engine::sys::SeededRandom(static_cast<std::uint64_t>(seed)));
+    engine::log("nativeSetRandomSeed: %lld", static_cast<long long>(seed));
+}
+
+JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeSetClock(JNIEnv*, jclass, jlong seconds) {
+    if (seconds < 0 || seconds > (std::int64_t{1} << 40)) {
+        engine::log("nativeSetClock: %lld ignored", static_cast<long long>(seconds));
+        return;
+    }
+    g_clockMicros.store(static_cast<std::int64_t>(seconds) * 1000000);
+    g_setClock = true;
+    engine::sys::setClock([] { return static_cast<std::time_t>(g_clockMicros.load() / 1000000); });
+    // Local time is the time set, whatever the machine's zone.
+    engine::sys::setUtcLocalTime(true);
+}
+
 JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeInit(JNIEnv*, jclass, jint width, jint height) {
     if (width <= 0 || height <= 0) {
         engine::log("nativeInit: surface %dx%d ignored", static_cast<int>(width), static_cast<int>(height));
@@ -129,6 +151,9 @@ JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeRender(JNIEnv*, jclas
     } else {
         director->mainLoop();
     }
+    // A set clock moves on by the frame's time once the frame is done.
+    const float step = g_fixedFrameTime > 0.0f ? g_fixedFrameTime : director->getDeltaTime();
+    if (g_setClock) g_clockMicros.fetch_add(static_cast<std::int64_t>(std::llround(static_cast<double>(step) * 1e6)));
 }
 
 JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeTouchesBegin(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {

@@ -158,6 +158,10 @@ void DefaultData::initTribute(CXmlData* xml) {
     engine::log("initTribute 514");
     xml->setWorkSheetCashing("Tribute");
     vecTributeInfo.clear();
+    if (xml->getCachedRowSize() < kContinentRows) {
+        engine::log("DefaultData: the Tribute sheet has %d of %d rows; the missing continents read as zeros",
+                    xml->getCachedRowSize(), kContinentRows);
+    }
     for (int row = 0; row < kContinentRows; ++row) {
         TRIBUTE_INFO info;
         for (int i = 0; i < 15; ++i) info[i] = xml->getCachedInt(row, 1 + i);

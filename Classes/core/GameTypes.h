@@ -100,6 +100,19 @@ struct TESTIS_STAT {
     float fDamageRate = 0; // damage rate
 };
 
+// A world-map continent marker's state, also the kind of a flying-items effect: 0 locked, 1 tribute
+// ready (broccoli kind), 2 a second ready kind no marker is given (DNA kind), 3 the gold kind (never
+// a marker state), 4 waiting for the next tribute hour, 5 the frontier continent, 6 not set yet.
+enum WORLD_AREA_ITEM_STATE : int {
+    WAI_STATE_LOCK = 0,
+    WAI_STATE_BRO = 1,
+    WAI_STATE_DNA = 2,
+    WAI_STATE_GOLD = 3,
+    WAI_STATE_WAIT = 4,
+    WAI_STATE_CURRENT = 5,
+    WAI_STATE_NONE = 6,
+};
+
 // One hazard-item row (one level).
 struct ESTROGEN_STAT {
     int nLoseCnt = 0;   // units lost

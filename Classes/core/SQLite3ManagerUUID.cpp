@@ -1,7 +1,6 @@
 // Makes the UUID text of the first-run User row.
 #include "core/SQLite3ManagerUUID.h"
 
-#include <chrono>
 #include <cstdio>
 
 #include "engine/platform/SystemSeam.h"
@@ -20,8 +19,8 @@ unsigned int bits(std::uint64_t value, int low, int count) {
 } // namespace
 
 std::uint64_t get_system_time(std::uint64_t* timestamp) {
-    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count();
+    // Through the engine's clock, so a replay with a set clock makes the same first-run row.
+    const auto micros = engine::sys::timeMicros();
     const std::uint64_t seconds = static_cast<std::uint64_t>(micros / 1000000);
     const std::uint64_t fraction = static_cast<std::uint64_t>(micros % 1000000);
     const std::uint64_t t = seconds * 10000000ull + fraction * 10ull + kGregorianOffset;

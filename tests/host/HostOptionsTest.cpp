@@ -64,6 +64,75 @@ TEST(HostOptions, BadCommandLinesAreRefusedWithTheOptionNamed) {
     }
 }
 
+TEST(HostOptions, ReplayOptionsAreReadInOrder) {
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--seed", "18446744073709551615", "--clock", "2026-03-01 07:08:09", "--java", "purchase=fail",
+                       "--java", "receipt=a=b c", "--java", "pendingPurchases="},
+                      options, error))
+        << error;
+    EXPECT_TRUE(options.hasSeed);
+    EXPECT_EQ(options.seed, 18446744073709551615ull);
+    EXPECT_TRUE(options.hasClock);
+    EXPECT_EQ(options.clock, 1772348889); // date -u -d '2026-03-01 07:08:09' +%s
+    const std::vector<std::pair<std::string, std::string>> java = {
+        {"purchase", "fail"}, {"receipt", "a=b c"}, {"pendingPurchases", ""}};
+    EXPECT_EQ(options.java, java);
+
+    HostOptions defaults;
+    ASSERT_TRUE(parse({}, defaults, error));
+    EXPECT_FALSE(defaults.hasSeed);
+    EXPECT_FALSE(defaults.hasClock);
+}
+
+TEST(HostOptions, ClockTakesRealDatesOnly) {
+    const std::vector<std::pair<const char*, long long>> good = {
+        {"1970-01-01 00:00:00", 0},          {"2000-02-29 23:59:59", 951868799},
+        {"2100-03-01 00:00:00", 4107542400}, {"2038-01-19 03:14:08", 2147483648},
+    };
+    for (const auto& [text, seconds] : good) {
+        long long parsed = -1;
+        EXPECT_TRUE(host::parseClock(text, parsed)) << text;
+        EXPECT_EQ(parsed, seconds) << text;
+    }
+    for (const char* text : {"1969-12-31 23:59:59", "2023-02-29 10:00:00", "2100-02-29 10:00:00", "2026-13-01 10:00:00",
+                             "2026-04-31 10:00:00", "2026-01-01 24:00:00", "2026-01-01 10:60:00", "2026-01-01 10:00:61",
+                             "2026-01-01T10:00:00", "2026-1-01 10:00:00", "2026-01-01 10:00", "2026-01-01 10:00:00 ",
+                             "", "now"}) {
+        long long parsed = -1;
+        EXPECT_FALSE(host::parseClock(text, parsed)) << text;
+    }
+}
+
+TEST(HostOptions, BadReplayValuesAreRefused) {
+    const std::vector<std::pair<std::vector<const char*>, const char*>> cases = {
+        {{"--seed", "-1"}, "--seed needs a whole number"},
+        {{"--seed", "12x"}, "--seed needs a whole number"},
+        {{"--seed", "18446744073709551616"}, "--seed needs a whole number"},
+        {{"--seed", " 5"}, "--seed needs a whole number"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--clock", "2026-02-30 00:00:00"}, "--clock needs a date and time"},
+        {{"--clock", "yesterday"}, "--clock needs a date and time"},
+        {{"--java", "purchase"}, "--java needs KEY=VALUE"},
+        {{"--java", "=fail"}, "--java needs KEY=VALUE"},
+        {{"--java", "purchse=fail"}, "unknown Java setting \"purchse\""},
+        {{"--java", "dataDir=/tmp"}, "unknown Java setting \"dataDir\""},
+        {{"--java", "purchase=maybe"}, "purchase takes success or fail"},
+        {{"--java", "video=skip"}, "video takes reward or cancel"},
+        {{"--java", "adDelayMs=-5"}, "adDelayMs takes milliseconds from 0 to 600000"},
+        {{"--java", "videoDelayMs=600001"}, "videoDelayMs takes milliseconds"},
+        {{"--java", "cloudDelayMs=1.5"}, "cloudDelayMs takes milliseconds"},
+        {{"--java", "storeNum=two"}, "storeNum takes a whole number"},
+        {{"--java", "customerGold="}, "customerGold takes a whole number"},
+    };
+    for (const auto& [args, message] : cases) {
+        HostOptions options;
+        std::string error;
+        EXPECT_FALSE(parse(args, options, error)) << message;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+}
+
 TEST(HostOptions, DataFolderFollowsTheXdgRules) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
@@ -99,6 +168,7 @@ TEST(HostScript, CommandsBecomeEventsInFrameOrder) {
         "70 down 2 5 6\n"
         "70 move 2 7 8\n"
         "71 cancel 2 7 8\n"
+        "75 set receipt {\"orderId\": 7}  \n"
         "80 quit\n",
         errors);
     EXPECT_TRUE(errors.empty());
@@ -111,7 +181,7 @@ TEST(HostScript, CommandsBecomeEventsInFrameOrder) {
         {10, Kind::Down, 568, 320}, {11, Kind::Up, 568, 320},    {30, Kind::Down, 100, 200}, {31, Kind::Move, 200, 200},
         {32, Kind::Move, 300, 200}, {33, Kind::Up, 300, 200},    {50, Kind::Back, 0, 0},     {60, Kind::Pause, 0, 0},
         {61, Kind::Resume, 0, 0},   {70, Kind::Down, 5, 6},      {70, Kind::Move, 7, 8},     {71, Kind::Cancel, 7, 8},
-        {80, Kind::Quit, 0, 0},
+        {75, Kind::Set, 0, 0},      {80, Kind::Quit, 0, 0},
     };
     ASSERT_EQ(events.size(), std::size(want));
     for (size_t i = 0; i < events.size(); ++i) {
@@ -122,6 +192,9 @@ TEST(HostScript, CommandsBecomeEventsInFrameOrder) {
         EXPECT_FLOAT_EQ(events[i].y, want[i].y);
     }
     EXPECT_EQ(events[9].id, 2);
+    // The value is the rest of the line, inner spaces kept.
+    EXPECT_EQ(events[12].key, "receipt");
+    EXPECT_EQ(events[12].value, "{\"orderId\": 7}");
 }
 
 TEST(HostScript, BadLinesAreNamedAndLeftOut) {
@@ -136,13 +209,19 @@ TEST(HostScript, BadLinesAreNamedAndLeftOut) {
         "-5 back\n"               // 7: negative frame
         "5 back now\n"            // 8: extra word
         "5 tap nan 3\n"           // 9: not a finite point
-        "6 tap 1 2\n",
+        "5 set\n"                 // 10: no key
+        "5 set purchase maybe\n"  // 11: not a purchase answer
+        "5 set colour red\n"      // 12: no such key
+        "6 tap 1 2\n"
+        "7 set video cancel\n",
         errors);
-    ASSERT_EQ(errors.size(), 9u);
+    ASSERT_EQ(errors.size(), 12u);
     for (size_t i = 0; i < errors.size(); ++i) {
         EXPECT_EQ(errors[i].rfind("line " + std::to_string(i + 1) + ":", 0), 0u) << errors[i];
     }
-    EXPECT_EQ(events.size(), 2u);
+    EXPECT_EQ(events.size(), 3u);
+    EXPECT_NE(errors[10].find("purchase takes success or fail"), std::string::npos) << errors[10];
+    EXPECT_NE(errors[11].find("unknown Java setting"), std::string::npos) << errors[11];
 }
 
 } // namespace

@@ -109,6 +109,37 @@ TEST_F(HostRunTest, ScriptedQuitEndsTheRunEarly) {
     EXPECT_FALSE(fs::exists(dir / "b.png"));
 }
 
+std::string fileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(HostRunTest, SameSeedClockAndScriptGiveTheSameScreenshotsInAnyTimeZone) {
+    // Touch-to-start is reached, touched, and a Java answer changed halfway; the back key's callback
+    // comes from a Java thread.
+    std::ofstream(dir / "script.txt") << "150 tap 568 320\n"
+                                         "200 set purchaseDelayMs 0\n"
+                                         "230 back\n";
+    auto runOnce = [&](const std::string& name, const std::string& zone) {
+        const std::string arguments = "--headless --fixed-dt --frames 300 --seed 42 --clock '2026-05-04 23:59:50'"
+                                      " --java purchase=fail --data '" + (dir / name).string() + "' --script '" +
+                                      (dir / "script.txt").string() + "' --screenshot 120:'" +
+                                      (dir / (name + "-120.png")).string() + "' --screenshot 299:'" +
+                                      (dir / (name + "-299.png")).string() + "'";
+        const HostRun result = run(arguments, "TZ=" + zone);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+    };
+    runOnce("first", "UTC");
+    runOnce("second", "Pacific/Kiritimati");
+    for (const char* frame : {"-120.png", "-299.png"}) {
+        SCOPED_TRACE(frame);
+        const std::string a = fileBytes(dir / (std::string("first") + frame));
+        const std::string b = fileBytes(dir / (std::string("second") + frame));
+        ASSERT_FALSE(a.empty());
+        EXPECT_TRUE(a == b) << "the two runs' screenshots differ";
+    }
+}
+
 TEST_F(HostRunTest, WithoutADisplayItRunsHeadlessAndSaysSo) {
     const HostRun result = run("--frames 3 --fixed-dt --data '" + (dir / "data").string() + "'", "-u DISPLAY");
     EXPECT_EQ(result.exitCode, 0) << result.output;
@@ -212,6 +243,9 @@ TEST_F(HostRunTest, WhatItCannotStartWithoutIsNamed) {
         {"--frobnicate", "", 2, "unknown option --frobnicate"},
         {"--script '" + (dir / "missing.txt").string() + "'" + data, "", 2, "cannot read the script"},
         {"--script '" + (dir / "bad-script.txt").string() + "'" + data, "", 2, "line 1: unknown command fly"},
+        {"--seed 0x10" + data, "", 2, "--seed needs a whole number"},
+        {"--clock '2026-02-30 12:00:00'" + data, "", 2, "--clock needs a date and time"},
+        {"--java colour=red" + data, "", 2, "unknown Java setting \"colour\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

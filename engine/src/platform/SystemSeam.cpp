@@ -1,6 +1,8 @@
 // Default and replaceable sources of time and pseudo-random numbers.
 #include "engine/platform/SystemSeam.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 
 namespace engine {
@@ -14,6 +16,7 @@ std::function<std::time_t()>& clockSource() {
     static std::function<std::time_t()> source;
     return source;
 }
+std::atomic<bool> g_utcLocalTime{false}; // localtime() answers in UTC
 } // namespace
 
 int rand() {
@@ -28,11 +31,24 @@ std::time_t time() {
     return source ? source() : std::time(nullptr);
 }
 
+std::int64_t timeMicros() {
+    auto& source = clockSource();
+    if (source) return static_cast<std::int64_t>(source()) * 1000000;
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 std::tm localtime(std::time_t when) {
     std::tm result{};
-    localtime_r(&when, &result);
+    if (g_utcLocalTime.load()) {
+        gmtime_r(&when, &result);
+    } else {
+        localtime_r(&when, &result);
+    }
     return result;
 }
+
+void setUtcLocalTime(bool on) { g_utcLocalTime.store(on); }
 
 void setRandomSource(std::function<int()> source) { randomSource() = std::move(source); }
 

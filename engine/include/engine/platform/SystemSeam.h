@@ -15,13 +15,18 @@ int rand();
 void srand(unsigned int seed);
 // Like std::time(nullptr).
 std::time_t time();
-// Local broken-down time of a timestamp (thread-safe form of std::localtime).
+// Microseconds since 1970 (the clock's seconds when one is set, else the system clock).
+std::int64_t timeMicros();
+// Local broken-down time of a timestamp (thread-safe form of std::localtime); UTC while
+// setUtcLocalTime(true) holds.
 std::tm localtime(std::time_t when);
 
 // Replaces the random source; an empty function restores std::rand.
 void setRandomSource(std::function<int()> source);
 // Replaces the clock; an empty function restores std::time.
 void setClock(std::function<std::time_t()> clock);
+// Makes local time UTC whatever the machine's time zone (replays that must match everywhere).
+void setUtcLocalTime(bool on);
 
 // A small reproducible generator for tests and replays: the same seed gives the same sequence on
 // every machine (unlike std::rand, whose sequence is the C library's choice).

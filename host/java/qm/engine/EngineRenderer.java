@@ -17,4 +17,8 @@ public final class EngineRenderer {
     public static native void nativeOnResume();
     /** Desktop host only: every frame advances this many seconds (0: the wall clock decides). */
     public static native void nativeSetFixedFrameTime(float seconds);
+    /** Desktop host only: every random draw of the game comes from this seed. */
+    public static native void nativeSetRandomSeed(long seed);
+    /** Desktop host only: the clock starts at this time (seconds since 1970, read as local time) and advances with the frames. */
+    public static native void nativeSetClock(long seconds);
 }

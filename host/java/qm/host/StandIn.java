@@ -15,6 +15,11 @@ public final class StandIn {
     private static int pendingCallbacks = 0;
     private static boolean echo = false;
     private static volatile boolean quitRequested = false;
+    // The frame clock: when on, the delays of later() count in the host's frames, not in wall time,
+    // so a fixed-step run meets every callback at the same frame.
+    private static boolean frameClock = false;
+    private static long frameMicros = 0;                           // the host's time on that clock
+    private static final List<Long> dueMicros = new ArrayList<>(); // callbacks not yet run, by due time
 
     private StandIn() {}
 
@@ -43,6 +48,10 @@ public final class StandIn {
 
     /** Back to the defaults, with an empty record. Waits for callbacks still under way first. */
     public static void reset() {
+        synchronized (StandIn.class) {
+            frameClock = false; // callbacks held for a frame run now
+            StandIn.class.notifyAll();
+        }
         awaitIdle(5000);
         synchronized (StandIn.class) {
             defaults();
@@ -109,14 +118,54 @@ public final class StandIn {
         return quitRequested;
     }
 
+    /** Delays count in the frames the host reports with advanceFrameClock (on) or in wall time (off). */
+    public static synchronized void useFrameClock(boolean on) {
+        frameClock = on;
+        frameMicros = 0;
+    }
+
+    /** The host's frame is over: the frame clock moves on, and callbacks it reaches may run. */
+    public static synchronized void advanceFrameClock(long micros) {
+        frameMicros += Math.max(0, micros);
+        StandIn.class.notifyAll();
+    }
+
+    /** Waits until every callback the frame clock has reached has run; false on time-out. */
+    public static boolean settleFrameClock(long timeoutMs) {
+        long end = System.currentTimeMillis() + timeoutMs;
+        synchronized (StandIn.class) {
+            while (true) {
+                boolean waiting = false;
+                for (long due : dueMicros) waiting |= due <= frameMicros;
+                if (!waiting) return true;
+                long left = end - System.currentTimeMillis();
+                if (left <= 0) return false;
+                try {
+                    StandIn.class.wait(left);
+                } catch (InterruptedException e) {
+                    return false;
+                }
+            }
+        }
+    }
+
     /** Runs a callback on a Java thread of its own after the delay, as a store or ad SDK would. */
     public static void later(String what, int delayMs, Runnable callback) {
+        final Long due;
         synchronized (StandIn.class) {
             pendingCallbacks++;
+            due = frameClock ? Long.valueOf(frameMicros + Math.max(0, delayMs) * 1000L) : null;
+            if (due != null) dueMicros.add(due);
         }
         Thread thread = new Thread(() -> {
             try {
-                if (delayMs > 0) Thread.sleep(delayMs);
+                if (due != null) {
+                    synchronized (StandIn.class) {
+                        while (frameClock && frameMicros < due) StandIn.class.wait();
+                    }
+                } else if (delayMs > 0) {
+                    Thread.sleep(delayMs);
+                }
                 callback.run();
             } catch (UnsatisfiedLinkError e) {
                 // The library has no export of that name: recorded so tests see it, never fatal.
@@ -125,6 +174,7 @@ public final class StandIn {
                 record("callback failed: " + what + ": " + e);
             } finally {
                 synchronized (StandIn.class) {
+                    if (due != null) dueMicros.remove(due);
                     pendingCallbacks--;
                     StandIn.class.notifyAll();
                 }

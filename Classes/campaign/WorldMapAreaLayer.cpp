@@ -1,0 +1,401 @@
+// A continent marker: its state, icons, hour label, taps, collection and opening effects.
+#include "campaign/WorldMapAreaLayer.h"
+
+#include "DRULib/DRULib.h"
+#include "Manager/DRUSpriteNode.h"
+#include "Manager/NodeFactory.h"
+#include "Manager/SpriteManager.h"
+#include "core/DefaultData.h"
+#include "core/GameInfoMgr.h"
+#include "engine/actions/CallFuncN.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/FadeIn.h"
+#include "engine/actions/FadeOut.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
+#include "engine/base/Log.h"
+#include "engine/platform/SystemSeam.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TrueTypeLabel.h"
+#include "ui/BtnMgr.h"
+
+namespace {
+
+constexpr const char* kMapFile = "2051_world_map.ap";
+constexpr const char* kTributeFile = "352_WorldMap_BroAni.ap";
+constexpr const char* kFont = "Fonts/arial.ttf";
+
+// Animations of the two files.
+constexpr int kAniMarker = 18;
+constexpr int kAniMarkerCleared = 19;
+constexpr int kAniLock = 20;
+constexpr int kAniOpen = 23;
+constexpr int kAniWait = 24;
+constexpr int kAniArrow = 27;
+constexpr int kAniArrowIdle = 28;
+constexpr int kAniGlow = 29;
+constexpr int kAniReady = 0;
+constexpr int kAniReadyDna = 2;
+constexpr int kAniCollect = 4;
+constexpr int kAniCollectDna = 5;
+constexpr int kAniTributeAppear = 10;
+constexpr int kAniTributeIdle = 1;
+
+// The hour label's height over the marker while the waiting icon bobs (frames 0-6 of its idle loop).
+constexpr float kHourLabelRise[] = {42.0f, 40.0f, 41.0f, 48.0f, 50.0f, 49.0f, 45.0f};
+// The flash's opacity over frames 14-18 of the opening.
+constexpr int kFlashFirstFrame = 14;
+constexpr std::uint8_t kFlashOpacity[] = {255, 178, 128, 76, 25};
+
+bool isReady(WORLD_AREA_ITEM_STATE state) { return state == WAI_STATE_BRO || state == WAI_STATE_DNA; }
+
+int reachedArea() {
+    return WorldMapMgr::getInstance()->getCurWorldArea(GameInfoMgr::getInstance()->getDoStage());
+}
+
+} // namespace
+
+WorldMapAreaLayer* WorldMapAreaLayer::create() {
+    return createInitialised<WorldMapAreaLayer>([](WorldMapAreaLayer* n) { return n->init(); });
+}
+
+WorldMapAreaLayer::TributeTiming WorldMapAreaLayer::tributeTiming(const CONTINENT_TRIBUTE& last, const std::tm& now,
+                                                                  int h1, int h2) {
+    // Field by field, as the records have always been compared: a later month with a smaller day
+    // counts as earlier.
+    const bool earlier = last.nYear < now.tm_year || last.nMon < now.tm_mon || last.nDay < now.tm_mday;
+    if (earlier) {
+        if (last.nYear == now.tm_year && last.nMon == now.tm_mon && now.tm_mday - last.nDay < 2 && now.tm_hour < h1) {
+            return {WAI_STATE_WAIT, h1};
+        }
+        return {WAI_STATE_BRO, 0};
+    }
+    if (last.nYear != now.tm_year || last.nMon != now.tm_mon || last.nDay != now.tm_mday || now.tm_hour < h1) {
+        return {WAI_STATE_WAIT, h1};
+    }
+    if (now.tm_hour < h2) {
+        return last.nHour < h1 ? TributeTiming{WAI_STATE_BRO, 0} : TributeTiming{WAI_STATE_WAIT, h2};
+    }
+    return last.nHour < h2 ? TributeTiming{WAI_STATE_BRO, 0} : TributeTiming{WAI_STATE_WAIT, h1};
+}
+
+std::string WorldMapAreaLayer::hourText(int hour) {
+    const int shown = hour > 12 ? hour - 12 : (hour == 0 ? 12 : hour);
+    std::string text = (shown < 10 && hour < 10) ? "0" : "";
+    text += DRULib::getInstance()->int2string(shown);
+    text += (hour == 0 || hour < 12 || hour == 24) ? " a.m" : " p.m";
+    return text;
+}
+
+TRIBUTE_INFO WorldMapAreaLayer::tributeRow(int continent) {
+    const std::vector<TRIBUTE_INFO>& rows = DefaultData::getInstance()->vecTributeInfo;
+    if (continent < 0 || static_cast<std::size_t>(continent) >= rows.size()) {
+        engine::log("WorldMapAreaLayer: no tribute row for continent %d; it reads as zeros", continent);
+        return TRIBUTE_INFO();
+    }
+    return rows[static_cast<std::size_t>(continent)];
+}
+
+int WorldMapAreaLayer::tributeTier(const TRIBUTE_INFO& row, int stars) {
+    if (stars >= row[3]) return 0;
+    if (stars >= row[6]) return 1;
+    if (stars >= row[9]) return 2;
+    return 3;
+}
+
+int WorldMapAreaLayer::tributeGold(const TRIBUTE_INFO& row, int stars) { return row[5 + 3 * tributeTier(row, stars)]; }
+
+void WorldMapAreaLayer::chkTime() {
+    if (!isContinent()) return;
+    const TRIBUTE_INFO row = tributeRow(m_nIndex);
+    const std::tm now = engine::sys::localtime(engine::sys::time());
+    const TributeTiming timing =
+        tributeTiming(WorldMapMgr::getInstance()->continentTribute[static_cast<std::size_t>(m_nIndex)], now, row[1], row[2]);
+    m_eState = timing.state;
+    if (timing.state == WAI_STATE_WAIT) m_fTime = static_cast<float>(timing.hour);
+}
+
+void WorldMapAreaLayer::initWorldMapAreaLayer(int index) {
+    m_nIndex = index;
+    WorldMapMgr* world = WorldMapMgr::getInstance();
+    if (!isContinent()) {
+        engine::log("WorldMapAreaLayer: %d is not a continent; the marker stays locked", index);
+        m_eState = WAI_STATE_LOCK;
+        return;
+    }
+    const int frontier = reachedArea();
+    if (index == frontier) {
+        m_eState = GameInfoMgr::getInstance()->getNewContinent() ? WAI_STATE_LOCK : WAI_STATE_CURRENT;
+    } else if (index > frontier) {
+        m_eState = WAI_STATE_LOCK;
+    } else {
+        chkTime();
+    }
+    if (!m_pMarker) {
+        m_pMarker = DRUSpriteNode::spriteWithFile(kMapFile, false);
+        if (m_pMarker) addChild(m_pMarker);
+    }
+    if (m_pMarker) {
+        m_pMarker->setSelectedAni((isReady(m_eState) || m_eState == WAI_STATE_WAIT) ? kAniMarkerCleared : kAniMarker);
+        m_pMarker->setLoop(false, -1, 0, -1);
+    }
+    const int row = world->getWorldNameIdx(index);
+    if (row != -1) {
+        engine::Sprite* plate = engine::Sprite::create("Source/WorldMap/world-map-stage-name.png",
+                                                       engine::Rect(0.0f, static_cast<float>(row * 15), 109.0f, 15.0f));
+        if (plate) {
+            plate->setPosition(0.0f, -15.0f);
+            addChild(plate);
+        }
+    }
+    setPosition(world->worldPt[static_cast<std::size_t>(index)]);
+}
+
+void WorldMapAreaLayer::initAreaItemNode() {
+    if (m_pItem) {
+        m_pItem->removeFromParent();
+        m_pItem = nullptr;
+    }
+    const char* file = kMapFile;
+    int ani = 0;
+    switch (m_eState) {
+    case WAI_STATE_LOCK: ani = kAniLock; break;
+    case WAI_STATE_BRO: file = kTributeFile; ani = kAniReady; break;
+    case WAI_STATE_DNA: file = kTributeFile; ani = kAniReadyDna; break;
+    case WAI_STATE_WAIT: ani = kAniWait; break;
+    case WAI_STATE_CURRENT: ani = kAniArrow; break;
+    default:
+        engine::log("WorldMapAreaLayer: marker %d has no icon for state %d", m_nIndex, static_cast<int>(m_eState));
+        return;
+    }
+    engine::Node* parent = getParent();
+    if (!parent) {
+        engine::log("WorldMapAreaLayer: marker %d is not on the map; no icon", m_nIndex);
+        return;
+    }
+    m_pItem = DRUSpriteNode::spriteWithFile(file, false);
+    if (!m_pItem) return;
+    m_pItem->setSelectedAni(ani);
+    m_pItem->setLoop(false, -1, 0, -1);
+    m_pItem->setVisible(false);
+    engine::Point at = getPosition();
+    if (m_eState == WAI_STATE_CURRENT) at.y += 30.0f;
+    m_pItem->setPosition(at);
+    parent->addChild(m_pItem, 1);
+    const float delay = static_cast<float>(engine::sys::rand() % 5) * 0.1f;
+    runAction(engine::Sequence::create(engine::DelayTime::create(delay),
+                                       engine::CallFuncN::create(this, &WorldMapAreaLayer::appearItem)));
+}
+
+void WorldMapAreaLayer::appearItem(engine::Node*) {
+    if (!m_pItem) return;
+    m_pItem->m_pTarget = this;
+    m_pItem->m_pfnSelector = engine::selector(&WorldMapAreaLayer::ingItem);
+    const bool hiddenForOpening = GameInfoMgr::getInstance()->getNewContinent() && reachedArea() == m_nIndex + 1;
+    if (!hiddenForOpening) m_pItem->setVisible(true);
+}
+
+void WorldMapAreaLayer::ingItem(engine::Node*) {
+    if (!m_pItem) return;
+    m_pItem->m_pTarget = nullptr;
+    m_pItem->m_pfnSelector = nullptr;
+    m_pItem->setSelectedAni(m_pItem->m_nSelectedAni + 1);
+    m_pItem->setLoop(true, -1, 0, -1);
+    engine::Node* parent = getParent();
+    if (m_eState == WAI_STATE_WAIT) {
+        chkTime();
+        const std::string text = hourText(static_cast<int>(m_fTime));
+        if (m_pTimeLabel) {
+            m_pTimeLabel->setString(text);
+        } else if (parent) {
+            m_pTimeLabel = engine::TrueTypeLabel::create(text, kFont, 20.0f, engine::Size(70.0f, 25.0f),
+                                                         engine::TextHAlignment::Center, engine::TextVAlignment::Center);
+            if (m_pTimeLabel) parent->addChild(m_pTimeLabel, 2);
+        }
+    } else if (m_eState == WAI_STATE_CURRENT) {
+        addGlow();
+    }
+    if (m_pTimeLabel) placeHourLabel(0);
+}
+
+void WorldMapAreaLayer::addGlow() {
+    engine::Node* parent = getParent();
+    if (m_pGlow || !parent) return;
+    m_pGlow = DRUSpriteNode::spriteWithFile(kMapFile, false);
+    if (!m_pGlow) return;
+    m_pGlow->setSelectedAni(kAniGlow);
+    m_pGlow->setLoop(true, -1, 0, -1);
+    m_pGlow->setPosition(getPosition());
+    parent->addChild(m_pGlow);
+}
+
+void WorldMapAreaLayer::placeHourLabel(int frame) {
+    if (!m_pTimeLabel || frame < 0 || frame >= static_cast<int>(sizeof(kHourLabelRise) / sizeof(kHourLabelRise[0]))) return;
+    m_pTimeLabel->setPosition(getPositionX() + 13.0f, getPositionY() + kHourLabelRise[frame]);
+}
+
+void WorldMapAreaLayer::update(float dt) {
+    if (m_pItem) m_pItem->updateFrame(dt);
+    if (m_pGlow) m_pGlow->updateFrame(dt);
+    if (!m_pItem) return;
+    if (m_eState == WAI_STATE_WAIT && m_pItem->m_nSelectedAni == kAniWait + 1) placeHourLabel(m_pItem->m_nFrame);
+    if (m_bOpenFlag && m_pFlash && m_pItem->m_nSelectedAni == kAniOpen) {
+        const int k = m_pItem->m_nFrame - kFlashFirstFrame;
+        const bool lit = k >= 0 && k < static_cast<int>(sizeof(kFlashOpacity));
+        m_pFlash->setOpacity(lit ? kFlashOpacity[k] : 0);
+    }
+}
+
+bool WorldMapAreaLayer::touchEndEvent(const engine::Point& point) {
+    if (m_pMarker) {
+        const engine::Point local(point.x - getPositionX(), point.y - getPositionY());
+        if (m_pMarker->rectForSprite(2.0f, 1.5f).containsPoint(local)) return true;
+    }
+    if (isReady(m_eState) && m_pItem && m_pItem->rectForSprite(1.0f, 1.0f).containsPoint(point)) return true;
+    return false;
+}
+
+void WorldMapAreaLayer::getItem() {
+    if (!isReady(m_eState) || !m_pItem) return;
+    m_bCollecting = true;
+    m_pItem->setSelectedAni(m_eState == WAI_STATE_BRO ? kAniCollect : kAniCollectDna);
+    m_pItem->setLoop(false, -1, 0, -1);
+    m_pItem->m_pTarget = this;
+    m_pItem->m_pfnSelector = engine::selector(&WorldMapAreaLayer::getItemStart);
+}
+
+void WorldMapAreaLayer::getItemStart(engine::Node*) {
+    if (!m_pItem) return;
+    m_pItem->setSelectedAni(m_pItem->m_nSelectedAni + 1);
+    m_pItem->setLoop(false, -1, 0, -1);
+    m_pItem->m_pTarget = this;
+    m_pItem->m_pfnSelector = engine::selector(&WorldMapAreaLayer::getItemEnd);
+    m_eState = WAI_STATE_WAIT;
+    m_bCollecting = false;
+    chkTime();
+    spendBro();
+}
+
+void WorldMapAreaLayer::getItemEnd(engine::Node*) {
+    if (!m_pItem) return;
+    replaceItemNode(kMapFile, kAniWait);
+    m_pItem->m_pTarget = this;
+    m_pItem->m_pfnSelector = engine::selector(&WorldMapAreaLayer::appearItem);
+}
+
+void WorldMapAreaLayer::replaceItemNode(const char* file, int ani) {
+    m_pItem->setSpriteData(SpriteManager::loadFile(file, SpriteManager::kHueNone));
+    m_pItem->initNode();
+    m_pItem->setSelectedAni(ani);
+    m_pItem->m_nFrame = 0;
+    m_pItem->setLoop(false, -1, 0, -1);
+}
+
+void WorldMapAreaLayer::spendBro() {
+    engine::Node* parent = getParent();
+    if (!parent) return;
+    const engine::Point at = getPosition();
+    auto drift = []() {
+        return engine::Sequence::create(
+            engine::Spawn::create(engine::FadeIn::create(0.3f), engine::MoveBy::create(2.0f, engine::Point(0.0f, -15.0f))),
+            engine::FadeOut::create(0.3f));
+    };
+    if (engine::Sprite* coin = engine::Sprite::create("Source/Public/Public_ResourceGold.png")) {
+        coin->setPosition(at.x - 30.0f, at.y);
+        coin->setOpacity(0);
+        parent->addChild(coin, 3);
+        coin->runAction(drift());
+    }
+    const std::string text = "+ " + DRULib::getInstance()->int2string(GameInfoMgr::getInstance()->getGetGold());
+    if (engine::TrueTypeLabel* label = engine::TrueTypeLabel::create(text, kFont, 34.0f, engine::Size(150.0f, 50.0f),
+                                                                     engine::TextHAlignment::Center,
+                                                                     engine::TextVAlignment::Center)) {
+        label->setColor(engine::Color3B(250, 240, 70));
+        label->setPosition(at.x + 50.0f, at.y);
+        label->setOpacity(0);
+        parent->addChild(label, 3);
+        label->runAction(drift());
+    }
+}
+
+void WorldMapAreaLayer::appearTribute() {
+    if (!m_pItem) {
+        // No icon to play: the opening goes on without it.
+        if (m_pTarget && m_pfnCallback) (m_pTarget->*m_pfnCallback)(this);
+        return;
+    }
+    replaceItemNode(kTributeFile, kAniTributeAppear);
+    m_pItem->setVisible(true);
+    m_pItem->m_pTarget = this;
+    m_pItem->m_pfnSelector = engine::selector(&WorldMapAreaLayer::appearTributeEnd);
+}
+
+void WorldMapAreaLayer::appearTributeEnd(engine::Node*) {
+    if (m_pItem) {
+        m_pItem->m_pTarget = nullptr;
+        m_pItem->m_pfnSelector = nullptr;
+        m_pItem->setSelectedAni(kAniTributeIdle);
+        m_pItem->setLoop(true, -1, 0, -1);
+    }
+    if (m_pTarget && m_pfnCallback) (m_pTarget->*m_pfnCallback)(this);
+}
+
+void WorldMapAreaLayer::openArea() {
+    if (!m_pFlash) m_pFlash = engine::LayerColor::create(engine::Color4B(255, 255, 255, 0));
+    engine::Node* parent = getParent();
+    engine::Node* scene = parent ? parent->getParent() : nullptr;
+    if (m_pFlash && scene && !m_pFlash->getParent()) {
+        m_pFlash->setOpacity(0);
+        scene->addChild(m_pFlash.get(), 5);
+    }
+    m_bOpenFlag = true;
+    if (!m_pItem) {
+        openAreaEnd(nullptr);
+        return;
+    }
+    m_pItem->setSelectedAni(kAniOpen);
+    m_pItem->setLoop(false, -1, 0, -1);
+    m_pItem->setVisible(true);
+    m_pItem->m_pTarget = this;
+    m_pItem->m_pfnSelector = engine::selector(&WorldMapAreaLayer::openAreaEnd);
+}
+
+void WorldMapAreaLayer::openAreaEnd(engine::Node*) {
+    GameInfoMgr* game = GameInfoMgr::getInstance();
+    if (m_pItem) {
+        if (game->getDoStage() == 5 && !game->getTutoExplo()) {
+            // The cave tutorial points the way instead of the arrow.
+            m_pItem->m_pTarget = nullptr;
+            m_pItem->m_pfnSelector = nullptr;
+            m_pItem->setVisible(false);
+        } else {
+            m_pItem->setSelectedAni(kAniArrow);
+            m_pItem->setLoop(false, -1, 0, -1);
+            m_pItem->setPosition(getPositionX(), getPositionY() + 30.0f);
+            m_pItem->m_pTarget = this;
+            m_pItem->m_pfnSelector = engine::selector(&WorldMapAreaLayer::openAreaArrow);
+        }
+    }
+    m_eState = WAI_STATE_CURRENT;
+    addGlow();
+    game->setNewContinent(false);
+    game->setNewStage(false);
+    BtnMgr::getInstance()->vecBtnEnable(true);
+    WorldMapMgr::getInstance()->setCurWorldState(WORLD_STATE_NONE);
+    m_bOpenFlag = false;
+    if (m_pFlash && m_pFlash->getParent()) m_pFlash->removeFromParent();
+}
+
+void WorldMapAreaLayer::openAreaArrow(engine::Node*) {
+    if (!m_pItem) return;
+    m_pItem->m_pTarget = nullptr;
+    m_pItem->m_pfnSelector = nullptr;
+    m_pItem->setSelectedAni(kAniArrowIdle);
+    m_pItem->setLoop(false, -1, 0, -1);
+}
+
+void WorldMapAreaLayer::arrowVisibleFalse() {
+    if (m_pMarker) m_pMarker->setVisible(false);
+}
