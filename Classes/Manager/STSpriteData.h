@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/base/Ref.h"
 
 class FrameNode;
+class SpriteFrameSource;
 namespace engine {
 class Sprite;
 }
@@ -29,6 +31,14 @@ public:
 
     // Appends an animation: an array of FrameNode (retained).
     void addAni(engine::Array* ani);
+    // Takes the frames of a file loaded lazily: `source` builds frame i at its first use; the
+    // animations are `entries` (frame indices), animation a ending before `aniEnds[a]`. Replaces
+    // whatever animations the data had.
+    void setFrameSource(std::unique_ptr<SpriteFrameSource> source, std::vector<std::uint32_t> entries,
+                        std::vector<std::uint32_t> aniEnds);
+    // How many distinct frames the data holds, and how many of them have been built so far.
+    std::size_t getFrameSlotCount() const { return m_vecFrame.size(); }
+    std::size_t getBuiltFrameCount() const;
     int getAniCount() const;
     // Number of frames of an animation; 0 when there is no such animation.
     int getFrameCount(int ani) const;
@@ -52,13 +62,21 @@ public:
 
 protected:
     STSpriteData();
+    // The slot of entry `frame` of animation `ani`, or null outside them.
+    FrameNode** slotOf(int ani, int frame);
 
 private:
     bool m_bIsUseHue = false;                 // parsed with a hue type other than 0
     int m_nSwapPartTag = -1;                  // part tag of a single-part swap (never set)
     int m_nSwapAvatarIdx = -1;                // avatar of a single-part swap (never set)
     std::uint8_t m_nCurAvatar = 0;            // avatar the shared frames show
-    engine::Array* m_pArrAni;                 // animations: arrays of FrameNode (retained)
+    // Animations as frame slots: animation a takes the entries of m_vecEntry from the end of the one
+    // before it up to m_vecAniEnd[a]; each entry is an index into m_vecFrame, so a frame that
+    // stands in several entries or animations is one node.
+    std::vector<std::uint32_t> m_vecEntry;
+    std::vector<std::uint32_t> m_vecAniEnd;
+    std::vector<FrameNode*> m_vecFrame;       // the frames (retained); null until built by m_pSource
+    std::unique_ptr<SpriteFrameSource> m_pSource; // builds frames of a lazily loaded file, or null
     std::vector<AvatarInfo> m_vecAvatarInfo;  // per image, in image-list order; empty without a table
     std::string m_strFileName;                // the name given to loadFile, without "Sprite/"
 };

@@ -41,108 +41,186 @@ private:
     const std::uint8_t* m_end; // one past the last byte
 };
 
-bool readAreas(Cursor& in, SpriteFileLayout& out, SpriteFileFrame& frame, int kind) {
+// Where the records of one frame go: a full read keeps its parts and areas, an index only checks
+// them (null lists) and remembers where the frame starts.
+struct FrameSink {
+    std::vector<SpriteFilePart>* parts = nullptr;
+    std::vector<engine::Rect>* areas = nullptr;
+};
+
+bool readAreas(Cursor& in, const FrameSink& sink, SpriteFileFrame& frame, int kind) {
     if (!in.fits(1, 1)) return false;
     std::uint8_t count = in.u8();
     if (!in.fits(count, 8)) return false;
-    frame.nFirstArea[kind] = static_cast<std::uint32_t>(out.vecArea.size());
+    if (!sink.areas) {
+        in.skip(static_cast<std::size_t>(count) * 8);
+        return true;
+    }
+    frame.nFirstArea[kind] = static_cast<std::uint32_t>(sink.areas->size());
     frame.nAreaCount[kind] = count;
-    for (int i = 0; i < count; ++i) out.vecArea.push_back(in.rect());
+    for (int i = 0; i < count; ++i) sink.areas->push_back(in.rect());
     return true;
 }
 
-bool readLayout(Cursor& in, SpriteFileLayout& out) {
+// One frame's record: its rectangle, its parts (each module index checked against the table) and
+// its three area lists.
+bool readFrame(Cursor& in, int moduleCount, const FrameSink& sink, SpriteFileFrame& frame) {
+    if (!in.fits(1, 9)) return false;
+    in.skip(8); // frame rectangle, not used
+    std::uint8_t partCount = in.u8();
+    if (!in.fits(partCount, 12)) return false;
+    frame.nFirstPart = sink.parts ? static_cast<std::uint32_t>(sink.parts->size()) : 0;
+    frame.nPartCount = partCount;
+    for (int p = 0; p < partCount; ++p) {
+        SpriteFilePart part;
+        part.nX = in.i16();
+        part.nY = in.i16();
+        part.nModuleIdx = in.i32();
+        in.skip(2);
+        part.nAlpha = in.u8();
+        part.nFlags = in.u8();
+        if (part.nModuleIdx < 0 || part.nModuleIdx >= moduleCount) return false;
+        if (sink.parts) sink.parts->push_back(part);
+    }
+    for (int kind = 0; kind < SPRITE_AREA_KINDS; ++kind) {
+        if (!readAreas(in, sink, frame, kind)) return false;
+    }
+    return true;
+}
+
+bool readImages(Cursor& in, std::vector<std::int16_t>& images) {
     if (!in.fits(1, 3)) return false;
     in.skip(2); // head
     std::uint8_t imageCount = in.u8();
     if (!in.fits(imageCount, 2)) return false;
-    out.vecImageId.reserve(imageCount);
-    for (int i = 0; i < imageCount; ++i) out.vecImageId.push_back(in.i16());
+    images.reserve(imageCount);
+    for (int i = 0; i < imageCount; ++i) images.push_back(in.i16());
+    return true;
+}
 
+bool readModules(Cursor& in, int imageCount, std::vector<SpriteFileModule>& modules) {
     if (!in.fits(1, 2)) return false;
     int moduleCount = in.i16();
     if (moduleCount < 1) moduleCount = 0;
     if (!in.fits(moduleCount, 12)) return false;
-    out.vecModule.reserve(static_cast<size_t>(moduleCount));
+    modules.reserve(static_cast<size_t>(moduleCount));
     for (int i = 0; i < moduleCount; ++i) {
         SpriteFileModule module;
         module.rect = in.rect();
         module.nImageIdx = static_cast<std::int16_t>(in.i32() & 0xFFFF);
         if (module.nImageIdx < 0 || module.nImageIdx >= imageCount) return false;
-        out.vecModule.push_back(module);
+        modules.push_back(module);
     }
+    return true;
+}
 
+// The frame count, checked against the bytes left (a frame takes at least 12 bytes: its rectangle
+// and four counts).
+bool readFrameCount(Cursor& in, int& frameCount) {
     if (!in.fits(1, 2)) return false;
-    int frameCount = in.i16();
+    frameCount = in.i16();
     if (frameCount < 1) frameCount = 0;
-    // A frame takes at least 12 bytes: its rectangle and four counts.
-    if (!in.fits(frameCount, 12)) return false;
+    return in.fits(frameCount, 12);
+}
+
+// Every animation's entries, through the sink: `begin(animCount)` once, `entry(animation, frame,
+// entryCount)` for each valid frame index in order, `end(animation)` after each animation (empty
+// ones too).
+template <typename Sink>
+bool readAnimations(Cursor& in, int frameCount, Sink& sink) {
+    if (!in.fits(1, 1)) return false;
+    std::uint8_t animCount = in.u8();
+    sink.begin(animCount);
+    for (int a = 0; a < animCount; ++a) {
+        if (!in.fits(1, 4)) return false;
+        std::int32_t entryCount = in.i32();
+        if (entryCount >= 1) {
+            if (!in.fits(entryCount, 12)) return false;
+            for (std::int32_t e = 0; e < entryCount; ++e) {
+                in.skip(2);
+                int frameIndex = in.i16();
+                in.skip(8);
+                if (frameIndex < 0 || frameIndex >= frameCount) return false;
+                sink.entry(a, frameIndex, entryCount);
+            }
+        }
+        sink.end(a);
+    }
+    return true;
+}
+
+bool readAvatars(Cursor& in, int imageCount, std::vector<AvatarInfo>& avatars) {
+    if (!in.fits(1, 1)) return false;
+    std::uint8_t hasAvatars = in.u8();
+    if (hasAvatars == 0 || imageCount == 0) return true;
+    // A record takes at least 4 bytes.
+    if (!in.fits(imageCount, 4)) return false;
+    avatars.resize(static_cast<size_t>(imageCount));
+    for (AvatarInfo& info : avatars) {
+        if (!in.fits(1, 4)) return false;
+        info.nUnknown = in.u8();
+        info.nCount = in.u8();
+        in.skip(2);
+        if (!in.fits(info.nCount, 4)) return false;
+        info.vecImageId.reserve(info.nCount);
+        for (int i = 0; i < info.nCount; ++i) info.vecImageId.push_back(static_cast<std::int16_t>(in.i32() & 0xFFFF));
+    }
+    return true;
+}
+
+bool readLayout(Cursor& in, SpriteFileLayout& out) {
+    if (!readImages(in, out.vecImageId)) return false;
+    const int imageCount = static_cast<int>(out.vecImageId.size());
+    if (!readModules(in, imageCount, out.vecModule)) return false;
+    const int moduleCount = static_cast<int>(out.vecModule.size());
+    int frameCount = 0;
+    if (!readFrameCount(in, frameCount)) return false;
     out.vecFrame.reserve(static_cast<size_t>(frameCount));
     // The parts and areas cannot outnumber the bytes left for them, so one allocation each holds
     // them all (at most about the file's size, for the length of the parse).
     out.vecPart.reserve(in.left() / 12);
     out.vecArea.reserve(in.left() / 8);
+    const FrameSink sink{&out.vecPart, &out.vecArea};
     for (int f = 0; f < frameCount; ++f) {
         SpriteFileFrame frame;
-        if (!in.fits(1, 9)) return false;
-        in.skip(8); // frame rectangle, not used
-        std::uint8_t partCount = in.u8();
-        if (!in.fits(partCount, 12)) return false;
-        frame.nFirstPart = static_cast<std::uint32_t>(out.vecPart.size());
-        frame.nPartCount = partCount;
-        for (int p = 0; p < partCount; ++p) {
-            SpriteFilePart part;
-            part.nX = in.i16();
-            part.nY = in.i16();
-            part.nModuleIdx = in.i32();
-            in.skip(2);
-            part.nAlpha = in.u8();
-            part.nFlags = in.u8();
-            if (part.nModuleIdx < 0 || part.nModuleIdx >= moduleCount) return false;
-            out.vecPart.push_back(part);
-        }
-        for (int kind = 0; kind < SPRITE_AREA_KINDS; ++kind) {
-            if (!readAreas(in, out, frame, kind)) return false;
-        }
+        if (!readFrame(in, moduleCount, sink, frame)) return false;
         out.vecFrame.push_back(frame);
     }
-
-    if (!in.fits(1, 1)) return false;
-    std::uint8_t animCount = in.u8();
-    out.vecAni.resize(animCount);
-    for (int a = 0; a < animCount; ++a) {
-        if (!in.fits(1, 4)) return false;
-        std::int32_t entryCount = in.i32();
-        if (entryCount < 1) continue; // an empty animation
-        if (!in.fits(entryCount, 12)) return false;
-        std::vector<int>& frames = out.vecAni[static_cast<size_t>(a)];
-        frames.reserve(static_cast<size_t>(entryCount));
-        for (std::int32_t e = 0; e < entryCount; ++e) {
-            in.skip(2);
-            int frameIndex = in.i16();
-            in.skip(8);
-            if (frameIndex < 0 || frameIndex >= frameCount) return false;
-            frames.push_back(frameIndex);
+    struct {
+        std::vector<std::vector<int>>& ani;
+        void begin(int count) { ani.resize(static_cast<size_t>(count)); }
+        void entry(int a, int frame, std::int32_t entries) {
+            std::vector<int>& frames = ani[static_cast<size_t>(a)];
+            if (frames.empty()) frames.reserve(static_cast<size_t>(entries));
+            frames.push_back(frame);
         }
-    }
+        void end(int) {}
+    } animations{out.vecAni};
+    if (!readAnimations(in, frameCount, animations)) return false;
+    return readAvatars(in, imageCount, out.vecAvatar);
+}
 
-    if (!in.fits(1, 1)) return false;
-    std::uint8_t hasAvatars = in.u8();
-    if (hasAvatars != 0 && imageCount != 0) {
-        // A record takes at least 4 bytes.
-        if (!in.fits(imageCount, 4)) return false;
-        out.vecAvatar.resize(imageCount);
-        for (AvatarInfo& info : out.vecAvatar) {
-            if (!in.fits(1, 4)) return false;
-            info.nUnknown = in.u8();
-            info.nCount = in.u8();
-            in.skip(2);
-            if (!in.fits(info.nCount, 4)) return false;
-            info.vecImageId.reserve(info.nCount);
-            for (int i = 0; i < info.nCount; ++i) info.vecImageId.push_back(static_cast<std::int16_t>(in.i32() & 0xFFFF));
-        }
+bool readIndex(Cursor& in, std::size_t size, SpriteFileIndex& out) {
+    if (!readImages(in, out.vecImageId)) return false;
+    const int imageCount = static_cast<int>(out.vecImageId.size());
+    if (!readModules(in, imageCount, out.vecModule)) return false;
+    const int moduleCount = static_cast<int>(out.vecModule.size());
+    int frameCount = 0;
+    if (!readFrameCount(in, frameCount)) return false;
+    out.vecFrameAt.reserve(static_cast<size_t>(frameCount));
+    for (int f = 0; f < frameCount; ++f) {
+        out.vecFrameAt.push_back(static_cast<std::uint32_t>(size - in.left()));
+        SpriteFileFrame frame;
+        if (!readFrame(in, moduleCount, FrameSink{}, frame)) return false;
     }
-    return true;
+    struct {
+        SpriteFileIndex& index;
+        void begin(int count) { index.vecAniEnd.reserve(static_cast<size_t>(count)); }
+        void entry(int, int frame, std::int32_t) { index.vecEntry.push_back(static_cast<std::uint32_t>(frame)); }
+        void end(int) { index.vecAniEnd.push_back(static_cast<std::uint32_t>(index.vecEntry.size())); }
+    } animations{out};
+    if (!readAnimations(in, frameCount, animations)) return false;
+    return readAvatars(in, imageCount, out.vecAvatar);
 }
 
 } // namespace
@@ -155,6 +233,38 @@ void SpriteFileLayout::clear() {
     vecArea.clear();
     vecAni.clear();
     vecAvatar.clear();
+}
+
+void SpriteFileIndex::clear() {
+    vecImageId.clear();
+    vecModule.clear();
+    vecFrameAt.clear();
+    vecEntry.clear();
+    vecAniEnd.clear();
+    vecAvatar.clear();
+}
+
+bool SpriteFileReader::index(const engine::ByteBuffer* data, SpriteFileIndex& out) {
+    out.clear();
+    if (!data || data->getSize() == 0 || data->getSize() > 0x7FFFFFFF) return false;
+    Cursor in(data->getBytes(), data->getSize());
+    if (readIndex(in, data->getSize(), out)) return true;
+    out.clear();
+    return false;
+}
+
+bool SpriteFileReader::readFrameAt(const engine::ByteBuffer* data, std::uint32_t offset, int moduleCount,
+                                   SpriteFileFrameRecord& out) {
+    out.vecPart.clear();
+    out.vecArea.clear();
+    out.frame = SpriteFileFrame();
+    if (!data || offset >= data->getSize()) return false;
+    // Checked again here: the cursor cannot leave the kept bytes whatever offset it is given.
+    Cursor in(data->getBytes() + offset, data->getSize() - offset);
+    if (readFrame(in, moduleCount, FrameSink{&out.vecPart, &out.vecArea}, out.frame)) return true;
+    out.vecPart.clear();
+    out.vecArea.clear();
+    return false;
 }
 
 bool SpriteFileReader::read(const engine::ByteBuffer* data, SpriteFileLayout& out) {

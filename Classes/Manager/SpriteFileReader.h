@@ -45,6 +45,26 @@ struct SpriteFileLayout {
     void clear();
 };
 
+// What loading keeps of a file besides its bytes: the tables, where each frame's record starts, the
+// animations as frame indices and the avatar table. Frames are decoded from the bytes when asked.
+struct SpriteFileIndex {
+    std::vector<std::int16_t> vecImageId;        // picture numbers, "Sprite/%d.png"
+    std::vector<SpriteFileModule> vecModule;
+    std::vector<std::uint32_t> vecFrameAt;       // per frame: offset of its record in the file
+    std::vector<std::uint32_t> vecEntry;         // every animation's frame indices, one after another
+    std::vector<std::uint32_t> vecAniEnd;        // per animation: one past its last entry in vecEntry
+    std::vector<AvatarInfo> vecAvatar;           // per image when the file has an avatar table
+
+    void clear();
+};
+
+// One frame decoded: its parts and its areas (the frame's ranges index these lists).
+struct SpriteFileFrameRecord {
+    SpriteFileFrame frame;
+    std::vector<SpriteFilePart> vecPart;
+    std::vector<engine::Rect> vecArea;
+};
+
 class SpriteFileReader {
 public:
     SpriteFileReader() = delete;
@@ -53,4 +73,12 @@ public:
     // an index outside its table; `out` is then left empty. Every count is checked against the
     // bytes left before anything is sized by it.
     static bool read(const engine::ByteBuffer* data, SpriteFileLayout& out);
+    // Checks the whole file exactly as read() does and refuses it in the same cases, but keeps only
+    // the index: the frames' parts and areas are checked and left in the bytes.
+    static bool index(const engine::ByteBuffer* data, SpriteFileIndex& out);
+    // Decodes the frame whose record starts at `offset` (from an index of the same bytes). False,
+    // with `out` empty, when the record does not fit in the bytes or names a module outside the
+    // table; nothing is ever read outside the bytes.
+    static bool readFrameAt(const engine::ByteBuffer* data, std::uint32_t offset, int moduleCount,
+                            SpriteFileFrameRecord& out);
 };

@@ -27,8 +27,9 @@ public:
     static STSpriteData* loadFile(const std::string& name, int hueType);
 
     // Parses the bytes of an animation file into new, autoreleased data (not cached): the reader
-    // behind loadFile, for tools, benchmarks and the fuzz target.
-    static STSpriteData* parseData(const engine::ByteBuffer* bytes, const std::string& name, int hueType);
+    // behind loadFile, for tools, benchmarks and the fuzz target. The whole file is checked here;
+    // the data keeps a reference to the bytes and builds each frame the first time it is asked for.
+    static STSpriteData* parseData(engine::ByteBuffer* bytes, const std::string& name, int hueType);
 
     // The picture number a module shows in a language: a few pictures carry text and have
     // Japanese (+20000) and other-language (+10000) versions beside the Korean one.

@@ -82,6 +82,15 @@ public:
         }
         return *this;
     }
+    // Makes the statement ready for its next row: the same SQL, parameters bound again from the first.
+    Statement& reset() {
+        if (m_stmt) {
+            sqlite3_reset(m_stmt);
+            sqlite3_clear_bindings(m_stmt);
+        }
+        m_nextParam = 0;
+        return *this;
+    }
     // SQLITE_ROW while rows come, SQLITE_DONE at the end, an error code otherwise.
     int step() {
         if (m_stmt == nullptr) return m_rc;
@@ -244,13 +253,8 @@ bool SQLite3Manager::writeAllFirstRunRows() {
         InsertInitOptionData() != SQLITE_DONE || InsertInitExploData() != SQLITE_DONE) {
         return false;
     }
-    for (int row = 0; row < WORLD_STAGE_COUNT; ++row) {
-        if (InsertInitStageData(row) != SQLITE_DONE) return false;
-    }
-    for (int row = 0; row < WORLD_CONTINENT_COUNT; ++row) {
-        if (InsertTributeData(row) != SQLITE_DONE) return false;
-    }
-    return true;
+    return writeStageRows(0, WORLD_STAGE_COUNT, true) == SQLITE_DONE &&
+           writeTributeRows(0, WORLD_CONTINENT_COUNT, true) == SQLITE_DONE;
 }
 
 void SQLite3Manager::completeMissingRows() {
@@ -277,13 +281,8 @@ bool SQLite3Manager::writeMissingRows() {
         writeExploRow(false) != SQLITE_DONE) {
         return false;
     }
-    for (int row = 0; row < WORLD_STAGE_COUNT; ++row) {
-        if (writeStageRow(row, false) != SQLITE_DONE) return false;
-    }
-    for (int row = 0; row < WORLD_CONTINENT_COUNT; ++row) {
-        if (writeTributeRow(row, false) != SQLITE_DONE) return false;
-    }
-    return true;
+    return writeStageRows(0, WORLD_STAGE_COUNT, false) == SQLITE_DONE &&
+           writeTributeRows(0, WORLD_CONTINENT_COUNT, false) == SQLITE_DONE;
 }
 
 int SQLite3Manager::InsertInitUserData() {
@@ -300,9 +299,9 @@ int SQLite3Manager::InsertInitOptionData() { return writeOptionRow(true); }
 
 int SQLite3Manager::InsertInitExploData() { return writeExploRow(true); }
 
-int SQLite3Manager::InsertInitStageData(int row) { return writeStageRow(row, true); }
+int SQLite3Manager::InsertInitStageData(int row) { return writeStageRows(row, 1, true); }
 
-int SQLite3Manager::InsertTributeData(int row) { return writeTributeRow(row, true); }
+int SQLite3Manager::InsertTributeData(int row) { return writeTributeRows(row, 1, true); }
 
 int SQLite3Manager::writeGameRow(bool replace) {
     Statement insert(m_pDatabase,
@@ -323,15 +322,25 @@ int SQLite3Manager::writeExploRow(bool replace) {
     return insert.bind(0).bind(5).bind(0).bind(0).bind(0).bind(0).step();
 }
 
-int SQLite3Manager::writeStageRow(int row, bool replace) {
+// The rows first .. first + count - 1 through one statement, prepared once and bound again per row;
+// the first failing row's code ends it.
+int SQLite3Manager::writeStageRows(int first, int count, bool replace) {
     Statement insert(m_pDatabase,
                      insertVerb(replace) + "Stage (Row, Time, Star, LastTime, LastStar) VALUES (?, ?, ?, ?, ?);");
-    return insert.bind(row).bind(0).bind(0).bind(0).bind(0).step();
+    int rc = SQLITE_DONE;
+    for (int row = first; row < first + count && rc == SQLITE_DONE; ++row) {
+        rc = insert.reset().bind(row).bind(0).bind(0).bind(0).bind(0).step();
+    }
+    return rc;
 }
 
-int SQLite3Manager::writeTributeRow(int row, bool replace) {
+int SQLite3Manager::writeTributeRows(int first, int count, bool replace) {
     Statement insert(m_pDatabase, insertVerb(replace) + "Tribute (Row, Year, Mon, Day, Hour) VALUES (?, ?, ?, ?, ?);");
-    return insert.bind(row).bind(0).bind(0).bind(0).bind(0).step();
+    int rc = SQLITE_DONE;
+    for (int row = first; row < first + count && rc == SQLITE_DONE; ++row) {
+        rc = insert.reset().bind(row).bind(0).bind(0).bind(0).bind(0).step();
+    }
+    return rc;
 }
 
 int SQLite3Manager::LoadUserData() {

@@ -93,8 +93,8 @@ private:
     int writeGameRow(bool replace);
     int writeOptionRow(bool replace);
     int writeExploRow(bool replace);
-    int writeStageRow(int row, bool replace);
-    int writeTributeRow(int row, bool replace);
+    int writeStageRows(int first, int count, bool replace);
+    int writeTributeRows(int first, int count, bool replace);
     int readSideFile(const char* name, int& value);
 
     sqlite3* m_pDatabase = nullptr; // the one connection, open from start-up to process exit

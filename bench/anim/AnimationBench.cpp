@@ -189,13 +189,15 @@ void BM_ReadRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRecords)->Arg(10)->Arg(40)->Arg(160);
 
-// The reference: the same bytes copied into a new buffer, as reading them into memory does.
+// The reference: the same bytes copied into a buffer allocated once, so the figure is the copy's
+// and not the heap's (a new buffer each time swings by ten times with the heap's state).
 void BM_PlainCopy(benchmark::State& state) {
     std::vector<std::uint8_t> bytes = sampleFile(static_cast<int>(state.range(0)));
+    std::vector<std::uint8_t> copy(bytes.size());
     for (auto _ : state) {
-        auto* copy = new engine::ByteBuffer(bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(copy->getBytes());
-        copy->release();
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
     state.counters["ns_per_KB"] = benchmark::Counter(

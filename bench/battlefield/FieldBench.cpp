@@ -1,6 +1,7 @@
 // The battle field's share of a frame: the field's update (bases with their views, lines, units)
 // on the sample campaign's largest stage, the same frame drawn headless through GL, and the swipe
 // trail's per-point and per-frame work.
+#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +26,8 @@
 #include "engine/platform/SystemSeam.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -183,6 +186,8 @@ void BM_FieldFrameLargestStageDrawn(benchmark::State& state) {
         battle.driver->reset();
         for (auto _ : state) {
             battle.frames(1);
+            // Retire the frame, as a swap of buffers would: frames left queued pile up in the driver.
+            glFinish();
             calls += engine::GLRenderer::getInstance().getLastFrameDrawCalls();
             units += static_cast<double>(FieldBattle::unitsInFlight());
             ++frames;
@@ -194,6 +199,47 @@ void BM_FieldFrameLargestStageDrawn(benchmark::State& state) {
     context.reset();
 }
 BENCHMARK(BM_FieldFrameLargestStageDrawn)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+// The reference for the drawn frame: the quads one frame of the same field queued, replayed as a
+// single batch of one texture, program and blend (what perfect batching would leave of the draw).
+void BM_FieldFrameQuadsInOneBatch(benchmark::State& state) {
+    engine::LogCapture quiet;
+    std::unique_ptr<engine::GLContext> context = engine::GLContext::createHeadless(1136, 640);
+    if (!context || !context->makeCurrent()) {
+        state.SkipWithError("no headless EGL context");
+        return;
+    }
+    engine::Director::getInstance()->setFrameSize(engine::Size(1136, 640));
+    std::vector<engine::Quad> quads;
+    {
+        FieldBattle battle;
+        battle.frames(600);
+        engine::GLRenderer& renderer = engine::GLRenderer::getInstance();
+        renderer.attachToDirector();
+        renderer.setQuadRecorder(&quads);
+        battle.frames(1);
+        renderer.setQuadRecorder(nullptr);
+        glFinish();
+    }
+    std::vector<std::uint8_t> rgba(256 * 256 * 4, 180);
+    engine::RefPtr<engine::Texture2D> texture(new engine::Texture2D());
+    texture->release();
+    texture->initWithRGBA(rgba.data(), 256, 256, true);
+    engine::ShaderProgram* program =
+        engine::ShaderCache::getInstance().programForKey(engine::ShaderCache::kPositionTextureColor);
+    engine::GLRenderer& renderer = engine::GLRenderer::getInstance();
+    for (auto _ : state) {
+        renderer.beginFrame();
+        renderer.drawQuads(quads.data(), quads.size(), texture.get(), program, engine::BlendFunc::premultiplied());
+        renderer.endFrame();
+        glFinish();
+    }
+    state.counters["quads"] = static_cast<double>(quads.size());
+    state.counters["draw_calls"] = renderer.getLastFrameDrawCalls();
+    texture = nullptr;
+    context.reset();
+}
+BENCHMARK(BM_FieldFrameQuadsInOneBatch)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 // A renderer that draws nothing, for the trail's own work per frame.
 class NullRenderer : public engine::Renderer {

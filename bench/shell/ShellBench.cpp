@@ -76,11 +76,14 @@ constexpr const char* kTables[] = {
     "CREATE TABLE IF NOT EXISTS UUID( Row INTEGER PRIMARY KEY, uuid TEXT );",
 };
 
+// With the data-sheet reader's own parser options.
 void parseDataFile() {
     const std::vector<std::uint8_t> bytes =
         engine::FileUtils::getInstance().getFileData(std::string(QM_SAMPLE_ASSETS_DIR) + "/Data/QMD_Data.xml");
     xmlDocPtr doc = xmlReadMemory(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
-                                  "QMD_Data.xml", nullptr, XML_PARSE_NONET);
+                                  "QMD_Data.xml", nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS |
+                                      XML_PARSE_COMPACT);
     benchmark::DoNotOptimize(doc);
     xmlFreeDoc(doc);
 }
@@ -97,8 +100,11 @@ void insertRows(sqlite3* db, const char* sql, int rows) {
 }
 
 void firstRunRows(sqlite3* db) {
+    // As the chain makes them: the tables in one transaction, the first-run rows in another.
+    sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
     for (const char* sql : kTables) sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
     insertRows(db, "INSERT OR REPLACE INTO User VALUES (?, 0, 0, '00000000-0000-4000-8000-000000000000');", 1);
     insertRows(db, "INSERT OR REPLACE INTO GameData VALUES (?, 0, 0, 0, 0, 1);", 1);
     insertRows(db, "INSERT OR REPLACE INTO Option VALUES (?, 1, 1, 1, 1, 1);", 1);
@@ -148,7 +154,9 @@ void BM_ReferenceExisting(benchmark::State& state) {
     for (auto _ : state) {
         parseDataFile();
         sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
         for (const char* sql : kTables) sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
         readBack(db);
         sqlite3_close(db);
     }

@@ -3,7 +3,10 @@
 
 #include <GLES2/gl2.h>
 
+#include <filesystem>
+
 #include "RenderTestSupport.h"
+#include "engine/base/Log.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -226,6 +229,32 @@ TEST_F(GLRendererTest, ContextRecreationReloadsTexturesAndPrograms) {
         << "the same program object is rebuilt in place";
     (void)oldProgram;
     drawAll();
+}
+
+TEST_F(GLRendererTest, TextureWhoseFileVanishedDrawsNothingAfterContextLossAndLogsOnce) {
+    std::string dir = rtest::makeTempDir();
+    rtest::writeFile(dir + "/gone.png", rtest::encodePng(rtest::solidRGBA(2, 2, 255, 0, 0, 255), 2, 2));
+    Texture2D* texture = engine::TextureCache::getInstance().addImage(dir + "/gone.png");
+    ASSERT_NE(texture, nullptr);
+    auto drawFrame = [&] {
+        auto& renderer = GLRenderer::getInstance();
+        renderer.beginFrame();
+        renderer.drawQuad(rtest::makeQuad(0, 0, 64, 64), texture, sprite(), BlendFunc::premultiplied());
+        renderer.endFrame();
+        return renderer.getLastFrameDrawCalls();
+    };
+    EXPECT_EQ(drawFrame(), 1u);
+    // Uploaded: the texture keeps no copy of its pixels now, only its file.
+    std::filesystem::remove(dir + "/gone.png");
+    m_context.reset();
+    m_context = engine::GLContext::createHeadless(kWidth, kHeight);
+    ASSERT_TRUE(m_context && m_context->makeCurrent());
+    engine::LogCapture log;
+    GLRenderer::getInstance().contextRecreated();
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(drawFrame(), 0u) << "frame " << frame;
+    EXPECT_EQ(capture()->pixelAt(30, 30), rgba(0, 0, 0, 255));
+    EXPECT_EQ(log.count("cannot decode"), 1u) << "the vanished file is tried once in the new context";
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -175,6 +175,7 @@ void GLRenderer::drawQuads(const Quad* quads, std::size_t count, Texture2D* text
     m_batchProgram = program->getProgram();
     m_batchMVPLocation = program->getMVPMatrixLocation();
     m_batchBlend = blend;
+    if (m_recorder) m_recorder->insert(m_recorder->end(), quads, quads + count);
     appendQuads(quads, count);
 }
 
@@ -257,8 +258,7 @@ bool GLRenderer::ensureBuffers() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
                  GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kBatchCapacity * sizeof(Quad)), nullptr, GL_STREAM_DRAW);
+    // The vertex buffer gets its storage at each flush, sized to the batch it carries.
     return true;
 }
 
@@ -276,9 +276,9 @@ void GLRenderer::flush() {
     glcache::enableVertexAttribs(kVertexAttribFlagPosColorTex);
 
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-    // Orphaning the old storage lets the driver keep drawing from it while we fill the new.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kBatchCapacity * sizeof(Quad)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Quad)), m_batch.data());
+    // New storage of exactly the batch's size, filled in the same call: the driver may keep drawing
+    // from the old storage, and no byte the batch does not carry is cleared or copied.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Quad)), m_batch.data(), GL_STREAM_DRAW);
     constexpr GLsizei stride = sizeof(QuadVertex);
     glVertexAttribPointer(ShaderProgram::kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(QuadVertex, x)));

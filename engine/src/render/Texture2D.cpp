@@ -82,6 +82,7 @@ bool Texture2D::initWithImage(const Image* image, PixelFormat format) {
         return false;
     }
     releaseGL();
+    m_failedContext = 0;
     m_width = image->getWidth();
     m_height = image->getHeight();
     m_format = format;
@@ -114,6 +115,7 @@ bool Texture2D::initEmpty(int width, int height) {
         return false;
     }
     releaseGL();
+    m_failedContext = 0;
     m_width = width;
     m_height = height;
     m_format = PixelFormat::RGBA8888;
@@ -171,8 +173,14 @@ bool Texture2D::upload() {
         m_name = 0;
         m_contextId = 0;
     }
+    // A source that vanished is not decoded again at every draw of the same context.
+    if (m_failedContext != 0 && m_failedContext == GLContext::currentId()) return false;
     std::vector<std::uint8_t> rgba;
-    if (!m_empty && !preparePixels(rgba)) return false;
+    if (!m_empty && !preparePixels(rgba)) {
+        m_failedContext = GLContext::currentId();
+        return false;
+    }
+    m_failedContext = 0;
     std::vector<std::uint8_t> converted;
     if (!m_empty) converted = convert(rgba, m_format);
 

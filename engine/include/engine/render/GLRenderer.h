@@ -82,6 +82,9 @@ public:
     void addDrawCalls(unsigned count) { m_drawCalls += count; }
     // Quads drawn this frame so far.
     std::size_t getQuadCount() const { return m_quadsThisFrame; }
+    // Appends every quad queued from now on (world coordinates) to `out`; null stops it. Benchmarks
+    // replay a frame's quads as one batch to see what the batching costs.
+    void setQuadRecorder(std::vector<Quad>* out) { m_recorder = out; }
 
     // The projection of the current target (design space of the screen, pixels of a render texture).
     const Mat4& getProjection() const { return m_projection; }
@@ -156,6 +159,7 @@ private:
     unsigned m_drawCalls = 0;            // this frame's draw calls
     unsigned m_lastFrameDrawCalls = 0;   // the last finished frame's draw calls
     std::size_t m_quadsThisFrame = 0;    // this frame's quads
+    std::vector<Quad>* m_recorder = nullptr; // receives every queued quad while set (not owned)
 };
 
 } // namespace engine

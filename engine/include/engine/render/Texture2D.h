@@ -87,6 +87,8 @@ private:
     bool m_keepPixels = false;            // m_rgba is the only source: never drop it
     std::uint32_t m_name = 0;             // GL texture name in context m_contextId
     std::uint32_t m_contextId = 0;        // context of m_name; 0 = not uploaded
+    std::uint32_t m_failedContext = 0;    // context in which decoding the source again failed (logged
+                                          // once): the texture draws nothing there, untried again
 };
 
 } // namespace engine

@@ -1,0 +1,109 @@
+// Building a frame node from the kept bytes of its file: part sprites of the hue type's class,
+// placed and blended as stored, and the frame's hit rectangles.
+#include "Manager/SpriteFrameSource.h"
+
+#include <algorithm>
+
+#include "Manager/FrameNode.h"
+#include "Manager/HueSprite.h"
+#include "Manager/PXHueSprite.h"
+#include "Manager/SpriteManager.h"
+#include "engine/base/ByteBuffer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+constexpr std::uint32_t kGlSrcAlpha = 0x0302;
+constexpr std::uint32_t kGlOne = 1;
+
+// A new part sprite of the class the hue type asks for, holding one reference that the caller
+// hands to the frame; a missing picture (null texture) gives a part that draws nothing. Parts are
+// not autoreleased: the frame holds them at once.
+engine::Sprite* newPart(int hueType, bool additive, engine::Texture2D* texture, const engine::Rect& rect) {
+    engine::Sprite* part = nullptr;
+    switch (hueType) {
+    case SpriteManager::kHueWhiteAlpha: part = new PXHueSprite(); break;
+    case SpriteManager::kHueButAdditive: part = additive ? new engine::Sprite() : new HueSprite(); break;
+    case SpriteManager::kHueJust:
+    case SpriteManager::kHueAll: part = new HueSprite(); break;
+    default: part = new engine::Sprite(); break;
+    }
+    if (!part->initWithTexture(texture, rect)) {
+        delete part;
+        return nullptr;
+    }
+    return part;
+}
+
+// Opacity of a part from the high nibble of its alpha byte, in tenths; nibbles above 10 are opaque.
+std::uint8_t partOpacity(std::uint8_t alpha) {
+    int tenths = alpha >> 4;
+    return static_cast<std::uint8_t>(std::min(255, tenths * 255 / 10));
+}
+
+} // namespace
+
+SpriteFrameSource::SpriteFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex index, int hueType, int languageType)
+    : m_pBytes(bytes), m_index(std::move(index)), m_nHueType(hueType), m_nLanguageType(languageType),
+      m_vecTexture(m_index.vecImageId.size(), nullptr), m_vecLooked(m_index.vecImageId.size(), false) {
+    if (m_pBytes) m_pBytes->retain();
+}
+
+SpriteFrameSource::~SpriteFrameSource() {
+    for (engine::Texture2D* texture : m_vecTexture) {
+        if (texture) texture->release();
+    }
+    if (m_pBytes) m_pBytes->release();
+}
+
+engine::Texture2D* SpriteFrameSource::textureOf(int image) {
+    const auto i = static_cast<std::size_t>(image);
+    if (!m_vecLooked[i]) {
+        m_vecLooked[i] = true;
+        int picture = SpriteManager::languagePicture(m_index.vecImageId[i], m_nLanguageType);
+        m_vecTexture[i] = engine::TextureCache::getInstance().addImage(SpriteManager::picturePath(picture));
+        if (m_vecTexture[i]) m_vecTexture[i]->retain();
+    }
+    return m_vecTexture[i];
+}
+
+FrameNode* SpriteFrameSource::buildFrame(std::size_t frame) {
+    if (frame >= m_index.vecFrameAt.size()) return nullptr;
+    const int moduleCount = static_cast<int>(m_index.vecModule.size());
+    if (!SpriteFileReader::readFrameAt(m_pBytes, m_index.vecFrameAt[frame], moduleCount, m_record)) return nullptr;
+    const SpriteFileFrame& f = m_record.frame;
+    FrameNode* node = FrameNode::frameNode();
+    node->retain(); // the caller's reference
+    node->reserveChildren(f.nPartCount);
+    for (const SpriteFilePart& p : m_record.vecPart) {
+        const SpriteFileModule& m = m_index.vecModule[static_cast<std::size_t>(p.nModuleIdx)];
+        bool additive = (p.nFlags & 0x08) != 0;
+        engine::Sprite* part = newPart(m_nHueType, additive, textureOf(m.nImageIdx), m.rect);
+        if (!part) continue;
+        part->setTag(m.nImageIdx);
+        part->setOpacity(partOpacity(p.nAlpha));
+        if (p.nFlags & 0x01) part->setFlipX(true);
+        if (additive) part->setBlendFunc(engine::BlendFunc{kGlSrcAlpha, kGlOne});
+        part->setPosition(engine::Point(p.nX, -p.nY));
+        part->setAnchorPoint(engine::Point(0.0f, 1.0f));
+        node->addChild(part);
+        part->release(); // the frame holds it
+        part->getNodeToParentTransform();
+    }
+    node->reserveAreas(f.nAreaCount[SPRITE_AREA_OBJECT] + f.nAreaCount[SPRITE_AREA_ATTACK] +
+                       f.nAreaCount[SPRITE_AREA_DAMAGE]);
+    for (int kind = 0; kind < SPRITE_AREA_KINDS; ++kind) {
+        for (std::uint32_t i = 0; i < f.nAreaCount[kind]; ++i) {
+            const engine::Rect& r = m_record.vecArea[f.nFirstArea[kind] + i];
+            // Stored with y growing downwards from the top edge; the node's y grows upwards.
+            engine::Rect area(r.origin.x, -r.origin.y - r.size.height, r.size.width, r.size.height);
+            if (kind == SPRITE_AREA_OBJECT) node->addObjectArea(area);
+            else if (kind == SPRITE_AREA_ATTACK) node->addAttackArea(area);
+            else node->addDamageArea(area);
+        }
+    }
+    node->getNodeToParentTransform();
+    return node;
+}
