@@ -372,7 +372,7 @@ bool writePlaceholder(const std::string& packDir, const ImageSpec& spec, const s
         return false;
     }
     std::string fontError;
-    const Image image = renderPlaceholder(spec, baseName(spec.path), fontPath, &fontError);
+    const Image image = renderPlaceholder(spec, spec.labelled ? baseName(spec.path) : std::string(), fontPath, &fontError);
     if (!fontError.empty()) {
         setError(error, fontError);
         return false;
@@ -399,8 +399,10 @@ std::vector<ImageSpec> parseImageList(std::string_view text, const std::string& 
         };
         ImageSpec spec;
         spec.path = words[0];
-        if (words.size() != 4) {
-            fail("expected <path> <W>x<H> <shape> <RRGGBB[AA]>");
+        const bool unlabelled = words.size() == 5 && words[4] == "unlabelled";
+        spec.labelled = !unlabelled;
+        if (words.size() != 4 && !unlabelled) {
+            fail("expected <path> <W>x<H> <shape> <RRGGBB[AA]> [unlabelled]");
         } else if (!isSafePackPath(spec.path) || !hasExtension(spec.path, {".png", ".jpg", ".jpeg"})) {
             fail("path must be relative, inside the pack, and end in .png, .jpg or .jpeg: " + spec.path);
         } else if (!parseSize(words[1], spec.width, spec.height)) {

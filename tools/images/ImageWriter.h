@@ -31,6 +31,7 @@ struct ImageSpec {
     int height = 0;
     Shape shape = Shape::Rect;
     Rgba colour;
+    bool labelled = true; // the file name is written across the shape
 };
 
 // Straight (not premultiplied) RGBA, rows top to bottom.
