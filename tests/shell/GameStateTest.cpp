@@ -5,6 +5,7 @@
 #include "core/DefaultData.h"
 #include "core/ExploMgr.h"
 #include "app/PlaceholderScene.h"
+#include "campaign/ContinentScene.h"
 #include "ui/QMDBtn.h"
 #include "ShellFixture.h"
 #include "engine/base/Log.h"
@@ -19,10 +20,14 @@ namespace {
 class GameStateTest : public ShellTest {};
 
 // The placeholder layer of the scene on screen once the fade has ended, or null.
-PlaceholderScene* shownPlaceholder() {
+// The state of the screen shown: a placeholder's own, or that of a built screen.
+int shownState() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<PlaceholderScene*>(scene->getChildren().front());
+    if (!scene || scene->getChildren().empty()) return -1;
+    engine::Node* layer = scene->getChildren().front();
+    if (auto* placeholder = dynamic_cast<PlaceholderScene*>(layer)) return placeholder->getState();
+    if (dynamic_cast<ContinentScene*>(layer)) return SCENE_STATE_CONTINENT;
+    return -1;
 }
 
 // A node that counts its updates.
@@ -204,9 +209,7 @@ TEST_F(GameStateTest, SceneChangeFollowsThePreviousSceneRules) {
         EXPECT_EQ(game->getPreSceneState(), c.expectedPrevious);
         EXPECT_EQ(game->getAdViewCount(), c.adViews);
         frames(70);
-        PlaceholderScene* shown = shownPlaceholder();
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->getState(), c.expectedScene);
+        EXPECT_EQ(shownState(), c.expectedScene);
         director()->end();
         frames(1);
     }
