@@ -268,8 +268,54 @@ void CXmlData::parse(const std::uint8_t* bytes, std::size_t size) {
     }
     xmlFreeParserCtxt(context);
     if (!m_pDoc) return;
+    m_bLoaded = true;
     m_pRoot = xmlDocGetRootElement(m_pDoc);
     mapWorkSheets();
+}
+
+std::vector<std::string> CXmlData::getSheetNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : m_mapSheet) names.push_back(entry.first);
+    for (const auto& entry : m_mapTexts) names.push_back(entry.first);
+    return names;
+}
+
+void CXmlData::keepTextsAndFreeTree() {
+    if (!m_pDoc) return;
+    for (const auto& sheet : m_mapSheet) {
+        auto resolved = m_mapLayout.find(sheet.first);
+        if (resolved == m_mapLayout.end()) {
+            resolved = m_mapLayout.emplace(sheet.first, resolveSheet(sheet.second, sheet.first)).first;
+        }
+        const SheetLayout& layout = resolved->second;
+        SheetTexts& texts = m_mapTexts[sheet.first];
+        layout.rows.forEach([&](int row, int index) {
+            PositionTable<int> cells;
+            const PositionTable<xmlNode*>& elements = layout.cells[static_cast<std::size_t>(index - 1)];
+            elements.forEach([&](int column, xmlNode* cell) {
+                texts.texts.push_back(getCellText(cell));
+                cells.place(column, static_cast<int>(texts.texts.size()));
+            });
+            texts.cells.push_back(std::move(cells));
+            texts.cellPositions.push_back(elements.size());
+            texts.rows.place(row, static_cast<int>(texts.cells.size()));
+        });
+    }
+    m_mapLayout.clear();
+    m_mapSheet.clear();
+    m_pCached = nullptr;
+    m_pRoot = nullptr;
+    xmlFreeDoc(m_pDoc);
+    m_pDoc = nullptr;
+    // The sheet selected before goes on being selected.
+    setWorkSheetCashing(m_strCachedSheet);
+}
+
+std::string CXmlData::textAt(const SheetTexts& sheet, int row, int cell) {
+    const int rowIndex = sheet.rows.at(row);
+    if (rowIndex <= 0) return std::string();
+    const int textIndex = sheet.cells[static_cast<std::size_t>(rowIndex - 1)].at(cell);
+    return textIndex > 0 ? sheet.texts[static_cast<std::size_t>(textIndex - 1)] : std::string();
 }
 
 void CXmlData::mapWorkSheets() {
@@ -286,6 +332,12 @@ void CXmlData::mapWorkSheets() {
 void CXmlData::setWorkSheetCashing(const std::string& sheetName) {
     m_strCachedSheet = sheetName;
     m_pCached = nullptr;
+    m_pCachedTexts = nullptr;
+    if (!m_mapTexts.empty()) {
+        auto texts = m_mapTexts.find(sheetName);
+        if (texts != m_mapTexts.end()) m_pCachedTexts = &texts->second;
+        return;
+    }
     auto sheet = m_mapSheet.find(sheetName);
     if (sheet == m_mapSheet.end()) return;
     // The document never changes, so a sheet's positions are resolved on its first selection only
@@ -302,13 +354,21 @@ const CXmlData::PositionTable<xmlNode*>* CXmlData::cachedCells(int row) const {
 }
 
 std::string CXmlData::getCachedValue(int row, int cell) {
+    if (m_pCachedTexts) return textAt(*m_pCachedTexts, row, cell);
     const PositionTable<xmlNode*>* cells = cachedCells(row);
     return cells ? getCellText(cells->at(cell)) : std::string();
 }
 
-int CXmlData::getCachedRowSize() const { return m_pCached ? m_pCached->rows.size() : 0; }
+int CXmlData::getCachedRowSize() const {
+    if (m_pCachedTexts) return m_pCachedTexts->rows.size();
+    return m_pCached ? m_pCached->rows.size() : 0;
+}
 
 int CXmlData::getCachedValueSize(int row) {
+    if (m_pCachedTexts) {
+        const int index = m_pCachedTexts->rows.at(row);
+        return index > 0 ? m_pCachedTexts->cellPositions[static_cast<std::size_t>(index - 1)] : 0;
+    }
     const PositionTable<xmlNode*>* cells = cachedCells(row);
     return cells ? cells->size() : 0;
 }
@@ -391,6 +451,10 @@ std::vector<xmlNode*> CXmlData::getCells(xmlNode* row) {
 xmlNode* CXmlData::getCell(xmlNode* row, int n) { return resolveCells(row, 0, nullptr).at(n); }
 
 std::string CXmlData::getValue(const std::string& sheetName, int row, int cell) const {
+    if (!m_mapTexts.empty()) {
+        auto texts = m_mapTexts.find(sheetName);
+        return texts == m_mapTexts.end() ? std::string() : textAt(texts->second, row, cell);
+    }
     auto it = m_mapSheet.find(sheetName);
     if (it == m_mapSheet.end()) return std::string();
     return getCellText(getCell(getRow(it->second, row), cell));

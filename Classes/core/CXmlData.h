@@ -32,11 +32,19 @@ public:
     CXmlData& operator=(const CXmlData&) = delete;
 
     // True when the bytes parsed into a document.
-    bool isLoaded() const { return m_pDoc != nullptr; }
+    bool isLoaded() const { return m_bLoaded; }
 
     // Every Worksheet child of the root by the value of its first attribute; of two sheets with one
-    // name the later wins, a Worksheet without attributes is skipped.
+    // name the later wins, a Worksheet without attributes is skipped. Empty once the tree is freed.
     const std::map<std::string, xmlNode*>& getWorkSheets() const { return m_mapSheet; }
+    // The names of the sheets, while the tree is held and after it is freed.
+    std::vector<std::string> getSheetNames() const;
+
+    // Keeps the text of every cell of every sheet at its position and frees the document: the
+    // cached lookups and getValue answer from the texts as they did from the tree, the element
+    // lookups find nothing. The texts are a small part of the tree's size.
+    void keepTextsAndFreeTree();
+    bool hasTree() const { return m_pDoc != nullptr; }
     // Selects the sheet whose rows the getCached... lookups read; an unknown name selects no rows.
     // The sheet's row and cell positions are resolved the first time it is selected and kept, so
     // every later lookup is a direct index.
@@ -94,6 +102,16 @@ private:
         T at(int position) const;
         // One past the last position holding an element.
         int size() const { return m_size; }
+        // Calls visit(position, element) for every placed element that is not T(), rising.
+        template <class Visit>
+        void forEach(Visit&& visit) const {
+            for (std::size_t i = 0; i < m_vecDirect.size(); ++i) {
+                if (m_vecDirect[i] != T()) visit(static_cast<int>(i), m_vecDirect[i]);
+            }
+            for (const auto& entry : m_vecFar) {
+                if (entry.second != T()) visit(entry.first, entry.second);
+            }
+        }
 
     private:
         std::vector<T> m_vecDirect;                     // position -> element, T() where none
@@ -107,6 +125,15 @@ private:
         PositionTable<int> rows;                         // row position -> index into cells + 1
         std::vector<PositionTable<xmlNode*>> cells;      // each placed row's cells by column
     };
+    // What is kept of a sheet once the tree is freed: the same positions, with texts for elements.
+    struct SheetTexts {
+        PositionTable<int> rows;                         // row position -> index into cells + 1
+        std::vector<PositionTable<int>> cells;           // each placed row's cells: index into texts + 1
+        std::vector<int> cellPositions;                  // each placed row's cell positions (its size)
+        std::vector<std::string> texts;                  // every cell's text
+    };
+    // The text at a position of a kept sheet ("" where none is).
+    static std::string textAt(const SheetTexts& sheet, int row, int cell);
 
     void parse(const std::uint8_t* bytes, std::size_t size);
     void mapWorkSheets();
@@ -126,6 +153,9 @@ private:
     std::map<std::string, SheetLayout> m_mapLayout;  // sheets resolved so far, by name
     std::string m_strCachedSheet;                    // name of the selected sheet, for log lines
     const SheetLayout* m_pCached = nullptr;          // the selected sheet's positions; null: no rows
+    std::map<std::string, SheetTexts> m_mapTexts;    // every sheet's texts once the tree is freed
+    const SheetTexts* m_pCachedTexts = nullptr;      // the selected sheet's texts then; null: no rows
+    bool m_bLoaded = false;                          // the bytes parsed into a document
     xmlDoc* m_pDoc = nullptr;                        // the parsed document, owned
     xmlNode* m_pRoot = nullptr;                      // its root element
 };

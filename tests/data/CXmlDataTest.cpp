@@ -3,6 +3,7 @@
 
 #include "core/CXmlData.h"
 #include "DataSheetWriter.h"
+#include "SampleDataSheet.h"
 #include "TempFolder.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -202,6 +203,51 @@ TEST(CXmlData, SheetsByFirstAttributeLaterOneWinsUnknownIsEmpty) {
     EXPECT_EQ(xml.getCachedInt(0, 0), 0);
     EXPECT_EQ(xml.getCachedFloat(5, 3), 0.0f);
     EXPECT_TRUE(capture.lines().empty()) << "missing sheets, rows and cells read as 0 quietly";
+}
+
+// Every answer of the cached lookups and of getValue, cell by cell (one beyond each edge too).
+std::vector<std::string> everyAnswer(CXmlData& xml, const std::vector<std::string>& sheets) {
+    std::vector<std::string> answers;
+    for (const std::string& sheet : sheets) {
+        xml.setWorkSheetCashing(sheet);
+        const int rows = xml.getCachedRowSize();
+        answers.push_back(sheet + " rows " + std::to_string(rows));
+        for (int row = -1; row <= rows; ++row) {
+            const int cells = xml.getCachedValueSize(row);
+            answers.push_back(std::to_string(row) + " cells " + std::to_string(cells));
+            for (int cell = -1; cell <= cells; ++cell) {
+                answers.push_back(xml.getCachedValue(row, cell) + "|" + std::to_string(xml.getCachedInt(row, cell)) + "|" +
+                                  std::to_string(xml.getCachedDouble(row, cell)) + "|" + xml.getValue(sheet, row, cell));
+            }
+        }
+    }
+    return answers;
+}
+
+TEST(CXmlData, TextsKeptAfterTheTreeIsFreedAnswerAsTheTreeDid) {
+    engine::LogCapture quiet; // text cells read as numbers are logged
+    const std::string sample = datasheet::buildSampleWorkbook().toXml();
+    for (const std::string& text : {std::string(kWorkbook), sample}) {
+        CXmlData xml = parseText(text);
+        ASSERT_TRUE(xml.isLoaded());
+        std::vector<std::string> sheets = xml.getSheetNames();
+        sheets.push_back("Nowhere");
+        xml.setWorkSheetCashing(sheets.front());
+        const std::string selected = xml.getCachedValue(0, 0);
+        const std::vector<std::string> before = everyAnswer(xml, sheets);
+        xml.setWorkSheetCashing(sheets.front());
+        xml.keepTextsAndFreeTree();
+        EXPECT_FALSE(xml.hasTree());
+        EXPECT_TRUE(xml.isLoaded());
+        EXPECT_TRUE(xml.getWorkSheets().empty()) << "no elements to hand out any more";
+        EXPECT_EQ(xml.getCachedValue(0, 0), selected) << "the selected sheet stays selected";
+        std::vector<std::string> names = xml.getSheetNames();
+        names.push_back("Nowhere");
+        EXPECT_EQ(names, sheets);
+        EXPECT_EQ(everyAnswer(xml, sheets), before);
+        xml.keepTextsAndFreeTree(); // a second time changes nothing
+        EXPECT_EQ(everyAnswer(xml, sheets), before);
+    }
 }
 
 TEST(CXmlData, CheckedConversions) {

@@ -2,10 +2,13 @@
 // the cloud rows and the scene switch.
 #include <climits>
 
+#include <algorithm>
+
 #include "core/DefaultData.h"
 #include "core/ExploMgr.h"
 #include "app/PlaceholderScene.h"
 #include "campaign/ContinentScene.h"
+#include "campaign/WorldMapScene.h"
 #include "ui/QMDBtn.h"
 #include "ShellFixture.h"
 #include "engine/base/Log.h"
@@ -20,14 +23,20 @@ namespace {
 class GameStateTest : public ShellTest {};
 
 // The placeholder layer of the scene on screen once the fade has ended, or null.
-// The state of the screen shown: a placeholder's own, or that of a built screen.
-int shownState() {
+PlaceholderScene* shownPlaceholder() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return -1;
-    engine::Node* layer = scene->getChildren().front();
-    if (auto* placeholder = dynamic_cast<PlaceholderScene*>(layer)) return placeholder->getState();
-    if (dynamic_cast<ContinentScene*>(layer)) return SCENE_STATE_CONTINENT;
-    return -1;
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return dynamic_cast<PlaceholderScene*>(scene->getChildren().front());
+}
+
+// The scene state of the running screen: a placeholder's own, or that of a screen already built.
+SCENE_STATE shownState() {
+    if (PlaceholderScene* placeholder = shownPlaceholder()) return placeholder->getState();
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildren().empty()) return SCENE_STATE_PRE;
+    if (dynamic_cast<WorldMapScene*>(scene->getChildren().front())) return SCENE_STATE_WORLDMAP;
+    if (dynamic_cast<ContinentScene*>(scene->getChildren().front())) return SCENE_STATE_CONTINENT;
+    return SCENE_STATE_PRE;
 }
 
 // A node that counts its updates.
@@ -260,7 +269,9 @@ TEST_F(GameStateTest, SceneChangeClearsTheOldScenesHooksFreezesItAndPurgesTheCac
     engine::LogCapture log;
     game->SceneChange(SCENE_STATE_WORLDMAP);
     EXPECT_FALSE(button->getRegistryEnabled());
-    EXPECT_TRUE(BtnMgr::getInstance()->getVecBtn().empty());
+    // The registry now holds only what the new screen registered.
+    const std::vector<QMDBtn*>& registered = BtnMgr::getInstance()->getVecBtn();
+    EXPECT_EQ(std::find(registered.begin(), registered.end(), button.get()), registered.end());
     EXPECT_EQ(IapManager::getInstance()->m_pTarget, nullptr);
     EXPECT_EQ(IapManager::getInstance()->m_pfnCallback, nullptr);
     EXPECT_EQ(AdsManager::getInstance()->m_pAdsTarget, nullptr);
