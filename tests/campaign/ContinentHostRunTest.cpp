@@ -137,7 +137,7 @@ TEST_F(ContinentHostRunTest, MarkersDragPinchThePopupAndStart) {
     EXPECT_TRUE(pixelAt(shot("popup.png"), 323, 112).green());
 
     // Start went into the battle.
-    EXPECT_EQ(count("PlaceholderScene: battle"), 1u) << log;
+    EXPECT_EQ(count("IngameScene: stage 1,"), 1u) << log;
 }
 
 TEST_F(ContinentHostRunTest, BackKeyReturnsToTheWorldMap) {
