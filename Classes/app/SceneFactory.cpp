@@ -2,6 +2,7 @@
 #include "app/SceneFactory.h"
 
 #include "app/PlaceholderScene.h"
+#include "battle/IngameScene.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
@@ -12,7 +13,7 @@ engine::Scene* SceneFactory::createScene(SCENE_STATE state) {
     case SCENE_STATE_EXPLORATION: return PlaceholderScene::scene(state);
     case SCENE_STATE_SHOP: return PlaceholderScene::scene(state);
     case SCENE_STATE_SUBMENU: return PlaceholderScene::scene(state);
-    case SCENE_STATE_INGAME: return PlaceholderScene::scene(state);
+    case SCENE_STATE_INGAME: return IngameScene::scene();
     case SCENE_STATE_PRE: break;
     }
     return nullptr;

@@ -5,6 +5,7 @@
 #include "core/DefaultData.h"
 #include "core/ExploMgr.h"
 #include "app/PlaceholderScene.h"
+#include "battle/IngameScene.h"
 #include "ui/QMDBtn.h"
 #include "ShellFixture.h"
 #include "engine/base/Log.h"
@@ -204,9 +205,15 @@ TEST_F(GameStateTest, SceneChangeFollowsThePreviousSceneRules) {
         EXPECT_EQ(game->getPreSceneState(), c.expectedPrevious);
         EXPECT_EQ(game->getAdViewCount(), c.adViews);
         frames(70);
-        PlaceholderScene* shown = shownPlaceholder();
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->getState(), c.expectedScene);
+        if (c.expectedScene == SCENE_STATE_INGAME) {
+            engine::Scene* running = director()->getRunningScene();
+            ASSERT_TRUE(running && !running->getChildren().empty());
+            EXPECT_NE(dynamic_cast<IngameScene*>(running->getChildren().front()), nullptr);
+        } else {
+            PlaceholderScene* shown = shownPlaceholder();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->getState(), c.expectedScene);
+        }
         director()->end();
         frames(1);
     }
