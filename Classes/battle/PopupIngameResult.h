@@ -59,6 +59,9 @@ public:
     void goldEffect();
     void goldEffectEnd(engine::Node* sender);
     void newRecordEnd(engine::Node* sender);
+    // The second call's work: stars, best time and gold of the clock, the Stage row written and all
+    // rows reloaded, the game data saved.
+    void saveResult();
 
     int getGate() const { return m_nGate; }
     int getPhase() const { return m_nPhase; }
@@ -92,7 +95,6 @@ private:
     void nextAnimation(DRUSpriteNode* node, bool loop);
     void toGold();
     void leaveToContinent();
-    void saveResult();
 
     bool m_bIsLeaving = false;           // leaving the battle: the back key is ignored from here on
     int m_nCountdown = 0;                // frames before the change to the continent; 0 none
