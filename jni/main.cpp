@@ -32,24 +32,32 @@ bool isPoint(float x, float y) {
     return std::isfinite(x) && std::isfinite(y);
 }
 
+using TouchHandler = void (engine::Director::*)(int, const int[], const float[], const float[]);
+
+// Touches may come from any Java thread (the device's UI thread, not the GL thread): the dispatcher
+// is the game thread's, so each event is handed to the game thread's queue, in arrival order, with
+// the Java callbacks, and dispatched at the start of the next frame.
+void postTouches(TouchHandler handler, std::vector<int> ids, std::vector<float> xs, std::vector<float> ys) {
+    engine::Director::getInstance()->runOnGameThread(
+        [handler, ids = std::move(ids), xs = std::move(xs), ys = std::move(ys)] {
+            (engine::Director::getInstance()->*handler)(static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
+        });
+}
+
 // One touch event from Java's single-touch form.
-void touchOne(void (engine::Director::*handler)(int, const int[], const float[], const float[]), jint id, jfloat x,
-              jfloat y, const char* what) {
+void touchOne(TouchHandler handler, jint id, jfloat x, jfloat y, const char* what) {
     if (id < 0 || !isPoint(x, y)) {
         engine::log("%s: touch %d at (%f, %f) ignored", what, static_cast<int>(id), static_cast<double>(x),
                     static_cast<double>(y));
         return;
     }
-    const int ids[] = {static_cast<int>(id)};
-    const float xs[] = {x};
-    const float ys[] = {y};
-    (engine::Director::getInstance()->*handler)(1, ids, xs, ys);
+    postTouches(handler, {static_cast<int>(id)}, {x}, {y});
 }
 
 // A touch event from Java's arrays: touches with a bad id or point are left out, arrays of unequal
 // length are read as far as all three go.
-void touchMany(void (engine::Director::*handler)(int, const int[], const float[], const float[]), JNIEnv* env,
-               jintArray idArray, jfloatArray xArray, jfloatArray yArray, const char* what) {
+void touchMany(TouchHandler handler, JNIEnv* env, jintArray idArray, jfloatArray xArray, jfloatArray yArray,
+               const char* what) {
     if (!idArray || !xArray || !yArray) {
         engine::log("%s: missing touch arrays", what);
         return;
@@ -75,8 +83,7 @@ void touchMany(void (engine::Director::*handler)(int, const int[], const float[]
         keptYs.push_back(ys[i]);
     }
     if (keptIds.empty()) return;
-    (engine::Director::getInstance()->*handler)(static_cast<int>(keptIds.size()), keptIds.data(), keptXs.data(),
-                                                keptYs.data());
+    postTouches(handler, std::move(keptIds), std::move(keptXs), std::move(keptYs));
 }
 
 } // namespace

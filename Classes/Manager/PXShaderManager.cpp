@@ -144,4 +144,15 @@ void PXShaderManager::setUniform(engine::ShaderProgram* program, const char* nam
     }
     std::memcpy(u.values, values, sizeof(float) * static_cast<size_t>(count));
     u.count = count;
+    // The fragment programs turn the hue with a matrix built here, once per hue value, rather
+    // than with an angle, a sine and a cosine at every pixel.
+    if (count == 1 && std::strcmp(name, "hueAdjust") == 0) {
+        const bool twoPlaces = program == m_pByKind[kShaderJustHueFrag];
+        if (program == m_pByKind[kShaderHueFrag] || twoPlaces) {
+            const int turn = uniformEntry(program, "hueTurn").location;
+            float matrix[9];
+            hueTurnMatrix(values[0], twoPlaces, matrix);
+            program->setUniformLocationWithMatrix3fv(turn, matrix);
+        }
+    }
 }

@@ -55,6 +55,7 @@ public:
     std::uint8_t getCurAvatar() const { return m_nCurAvatar; }
     const std::vector<AvatarInfo>& getAvatarInfo() const { return m_vecAvatarInfo; }
     void addAvatarInfo(AvatarInfo info) { m_vecAvatarInfo.push_back(std::move(info)); }
+    void setAvatarInfo(std::vector<AvatarInfo> table) { m_vecAvatarInfo = std::move(table); }
     const std::string& getFileName() const { return m_strFileName; }
     int getSwapPartTag() const { return m_nSwapPartTag; }
     int getSwapAvatarIdx() const { return m_nSwapAvatarIdx; }

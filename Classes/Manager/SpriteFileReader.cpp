@@ -71,7 +71,16 @@ bool readFrame(Cursor& in, int moduleCount, const FrameSink& sink, SpriteFileFra
     if (!in.fits(partCount, 12)) return false;
     frame.nFirstPart = sink.parts ? static_cast<std::uint32_t>(sink.parts->size()) : 0;
     frame.nPartCount = partCount;
-    for (int p = 0; p < partCount; ++p) {
+    if (!sink.parts) {
+        // Only the module indexes are checked: the parts stay in the bytes.
+        for (int p = 0; p < partCount; ++p) {
+            in.skip(4);
+            const std::int32_t module = in.i32();
+            in.skip(4);
+            if (module < 0 || module >= moduleCount) return false;
+        }
+    }
+    for (int p = 0; sink.parts && p < partCount; ++p) {
         SpriteFilePart part;
         part.nX = in.i16();
         part.nY = in.i16();
@@ -80,7 +89,7 @@ bool readFrame(Cursor& in, int moduleCount, const FrameSink& sink, SpriteFileFra
         part.nAlpha = in.u8();
         part.nFlags = in.u8();
         if (part.nModuleIdx < 0 || part.nModuleIdx >= moduleCount) return false;
-        if (sink.parts) sink.parts->push_back(part);
+        sink.parts->push_back(part);
     }
     for (int kind = 0; kind < SPRITE_AREA_KINDS; ++kind) {
         if (!readAreas(in, sink, frame, kind)) return false;
@@ -103,13 +112,11 @@ bool readModules(Cursor& in, int imageCount, std::vector<SpriteFileModule>& modu
     int moduleCount = in.i16();
     if (moduleCount < 1) moduleCount = 0;
     if (!in.fits(moduleCount, 12)) return false;
-    modules.reserve(static_cast<size_t>(moduleCount));
-    for (int i = 0; i < moduleCount; ++i) {
-        SpriteFileModule module;
+    modules.resize(static_cast<size_t>(moduleCount));
+    for (SpriteFileModule& module : modules) {
         module.rect = in.rect();
         module.nImageIdx = static_cast<std::int16_t>(in.i32() & 0xFFFF);
         if (module.nImageIdx < 0 || module.nImageIdx >= imageCount) return false;
-        modules.push_back(module);
     }
     return true;
 }
@@ -215,10 +222,15 @@ bool readIndex(Cursor& in, std::size_t size, SpriteFileIndex& out) {
     }
     struct {
         SpriteFileIndex& index;
-        void begin(int count) { index.vecAniEnd.reserve(static_cast<size_t>(count)); }
+        std::size_t bytesLeft;
+        void begin(int count) {
+            index.vecAniEnd.reserve(static_cast<size_t>(count));
+            // Each entry takes 12 of the bytes left, and little but entries follows.
+            index.vecEntry.reserve(bytesLeft / 12);
+        }
         void entry(int, int frame, std::int32_t) { index.vecEntry.push_back(static_cast<std::uint32_t>(frame)); }
         void end(int) { index.vecAniEnd.push_back(static_cast<std::uint32_t>(index.vecEntry.size())); }
-    } animations{out};
+    } animations{out, in.left()};
     if (!readAnimations(in, frameCount, animations)) return false;
     return readAvatars(in, imageCount, out.vecAvatar);
 }

@@ -46,27 +46,28 @@ std::uint8_t partOpacity(std::uint8_t alpha) {
 } // namespace
 
 SpriteFrameSource::SpriteFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex index, int hueType, int languageType)
-    : m_pBytes(bytes), m_index(std::move(index)), m_nHueType(hueType), m_nLanguageType(languageType),
-      m_vecTexture(m_index.vecImageId.size(), nullptr), m_vecLooked(m_index.vecImageId.size(), false) {
+    : m_pBytes(bytes), m_index(std::move(index)), m_nHueType(hueType), m_nLanguageType(languageType) {
     if (m_pBytes) m_pBytes->retain();
 }
 
 SpriteFrameSource::~SpriteFrameSource() {
-    for (engine::Texture2D* texture : m_vecTexture) {
-        if (texture) texture->release();
+    for (ImageTexture& image : m_vecTexture) {
+        if (image.texture) image.texture->release();
     }
     if (m_pBytes) m_pBytes->release();
 }
 
 engine::Texture2D* SpriteFrameSource::textureOf(int image) {
     const auto i = static_cast<std::size_t>(image);
-    if (!m_vecLooked[i]) {
-        m_vecLooked[i] = true;
+    if (m_vecTexture.empty()) m_vecTexture.resize(m_index.vecImageId.size());
+    ImageTexture& entry = m_vecTexture[i];
+    if (!entry.looked) {
+        entry.looked = true;
         int picture = SpriteManager::languagePicture(m_index.vecImageId[i], m_nLanguageType);
-        m_vecTexture[i] = engine::TextureCache::getInstance().addImage(SpriteManager::picturePath(picture));
-        if (m_vecTexture[i]) m_vecTexture[i]->retain();
+        entry.texture = engine::TextureCache::getInstance().addImage(SpriteManager::picturePath(picture));
+        if (entry.texture) entry.texture->retain();
     }
-    return m_vecTexture[i];
+    return entry.texture;
 }
 
 FrameNode* SpriteFrameSource::buildFrame(std::size_t frame) {

@@ -35,7 +35,10 @@ private:
     SpriteFileIndex m_index;                      // tables and frame offsets of m_pBytes
     int m_nHueType;                               // part classes, as SpriteManager's hue types
     int m_nLanguageType;                          // language the text pictures were chosen in
-    std::vector<engine::Texture2D*> m_vecTexture; // per image once looked up (retained), or null
-    std::vector<bool> m_vecLooked;                // per image: looked up already
+    struct ImageTexture {
+        engine::Texture2D* texture = nullptr; // retained; null for a missing picture
+        bool looked = false;                  // looked up already
+    };
+    std::vector<ImageTexture> m_vecTexture;       // per image, made at the first frame built
     SpriteFileFrameRecord m_record;               // the frame being built (kept to spare allocations)
 };

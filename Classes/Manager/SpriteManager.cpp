@@ -62,7 +62,7 @@ STSpriteData* SpriteManager::parseData(engine::ByteBuffer* bytes, const std::str
         engine::logAssertFailed(kSourcePath, "loadFile", kAssertLine);
         return data;
     }
-    for (AvatarInfo& info : index.vecAvatar) data->addAvatarInfo(std::move(info));
+    data->setAvatarInfo(std::move(index.vecAvatar));
     index.vecAvatar.clear();
     std::vector<std::uint32_t> entries = std::move(index.vecEntry);
     std::vector<std::uint32_t> aniEnds = std::move(index.vecAniEnd);

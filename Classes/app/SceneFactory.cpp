@@ -3,12 +3,13 @@
 
 #include "app/PlaceholderScene.h"
 #include "battle/IngameScene.h"
+#include "campaign/WorldMapScene.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
 engine::Scene* SceneFactory::createScene(SCENE_STATE state) {
     switch (state) {
-    case SCENE_STATE_WORLDMAP: return PlaceholderScene::scene(state);
+    case SCENE_STATE_WORLDMAP: return WorldMapScene::scene();
     case SCENE_STATE_CONTINENT: return PlaceholderScene::scene(state);
     case SCENE_STATE_EXPLORATION: return PlaceholderScene::scene(state);
     case SCENE_STATE_SHOP: return PlaceholderScene::scene(state);

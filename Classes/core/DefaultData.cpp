@@ -69,6 +69,8 @@ void DefaultData::initDefaultData(std::unique_ptr<CXmlData> xml) {
     initEvolutionInfo(data);
     initTribute(data);
     initSearchAreaInfo(data);
+    // The stage sheets are read again at each battle; their texts are all that is kept of the tree.
+    data->keepTextsAndFreeTree();
     engine::log("initDefaultData 52");
 }
 

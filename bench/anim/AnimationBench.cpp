@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kImages = 4;
 constexpr int kFirstPicture = 7100;
+// Parses timed between two drains of the autorelease pool that frees them.
+constexpr long kDrainEvery = 256;
 
 // A base-like file: 4 pictures cut into 8 modules each, `frames` frames of 3 parts with an object
 // and a damage area, animations of 5 entries over them, and an avatar table.
@@ -100,13 +102,17 @@ void BM_ParseFile(benchmark::State& state) {
     std::vector<std::uint8_t> bytes = sampleFile(static_cast<int>(state.range(0)));
     auto* buffer = new engine::ByteBuffer(bytes.data(), bytes.size());
     engine::AutoreleasePool pool;
+    long parsed = 0;
     for (auto _ : state) {
         STSpriteData* data = SpriteManager::parseData(buffer, "bench.ap", SpriteManager::kHueNone);
         benchmark::DoNotOptimize(data);
-        // Parsed data lives for the process in the game: freeing it is not part of the parse.
-        state.PauseTiming();
-        pool.drain();
-        state.ResumeTiming();
+        // Parsed data lives for the process in the game: freeing it is not part of the parse. It is
+        // freed in rounds, so the pause's own cost (about a microsecond) stays out of the figure.
+        if (++parsed % kDrainEvery == 0) {
+            state.PauseTiming();
+            pool.drain();
+            state.ResumeTiming();
+        }
     }
     buffer->release();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
@@ -117,17 +123,49 @@ void BM_ParseFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseFile)->Arg(10)->Arg(40)->Arg(160)->Unit(benchmark::kMicrosecond);
 
+// A full decode: the parse and then the first use of every frame (what loading cost when every
+// frame was built at load). Per frame, beside the parse alone, it gives the cost of a frame's first
+// draw; the figure per frame is the counter.
+void BM_ParseAndFirstUseOfEveryFrame(benchmark::State& state) {
+    Assets::get();
+    const int frames = static_cast<int>(state.range(0));
+    std::vector<std::uint8_t> bytes = sampleFile(frames);
+    auto* buffer = new engine::ByteBuffer(bytes.data(), bytes.size());
+    engine::AutoreleasePool pool;
+    long parsed = 0;
+    for (auto _ : state) {
+        STSpriteData* data = SpriteManager::parseData(buffer, "bench.ap", SpriteManager::kHueNone);
+        for (int a = 0; a < data->getAniCount(); ++a) {
+            for (int f = 0; f < data->getFrameCount(a); ++f) {
+                benchmark::DoNotOptimize(data->getFrameNode(a, f, STSpriteData::kKeepAvatar));
+            }
+        }
+        if (++parsed % 16 == 0) {
+            state.PauseTiming();
+            pool.drain();
+            state.ResumeTiming();
+        }
+    }
+    buffer->release();
+    state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * frames,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ParseAndFirstUseOfEveryFrame)->Arg(10)->Arg(40)->Arg(160)->Unit(benchmark::kMicrosecond);
+
 // Hue type 4: every part a HueSprite (the base body and gauges).
 void BM_ParseFileAllHue(benchmark::State& state) {
     Assets::get();
     std::vector<std::uint8_t> bytes = sampleFile(static_cast<int>(state.range(0)));
     auto* buffer = new engine::ByteBuffer(bytes.data(), bytes.size());
     engine::AutoreleasePool pool;
+    long parsed = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(SpriteManager::parseData(buffer, "bench.ap", SpriteManager::kHueAll));
-        state.PauseTiming();
-        pool.drain();
-        state.ResumeTiming();
+        if (++parsed % kDrainEvery == 0) {
+            state.PauseTiming();
+            pool.drain();
+            state.ResumeTiming();
+        }
     }
     buffer->release();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));

@@ -181,18 +181,29 @@ void BM_FieldFrameLargestStageDrawn(benchmark::State& state) {
         FieldBattle battle;
         battle.frames(600);
         engine::GLRenderer::getInstance().attachToDirector();
-        double calls = 0.0, units = 0.0;
+        double calls = 0.0, units = 0.0, byTexture = 0.0, byProgram = 0.0, byBlend = 0.0, byOther = 0.0;
         long frames = 0;
         battle.driver->reset();
         for (auto _ : state) {
             battle.frames(1);
             // Retire the frame, as a swap of buffers would: frames left queued pile up in the driver.
             glFinish();
-            calls += engine::GLRenderer::getInstance().getLastFrameDrawCalls();
+            const engine::GLRenderer& renderer = engine::GLRenderer::getInstance();
+            calls += renderer.getLastFrameDrawCalls();
+            byTexture += renderer.getLastFrameBreaks().texture;
+            byProgram += renderer.getLastFrameBreaks().program;
+            byBlend += renderer.getLastFrameBreaks().blend;
+            byOther += renderer.getLastFrameBreaks().other;
             units += static_cast<double>(FieldBattle::unitsInFlight());
             ++frames;
         }
-        state.counters["draw_calls"] = calls / static_cast<double>(std::max(1L, frames));
+        const double n = static_cast<double>(std::max(1L, frames));
+        state.counters["draw_calls"] = calls / n;
+        // Why the batches broke: a change of texture, else of program, else of blend, else another cause.
+        state.counters["break_texture"] = byTexture / n;
+        state.counters["break_program"] = byProgram / n;
+        state.counters["break_blend"] = byBlend / n;
+        state.counters["break_other"] = byOther / n;
         state.counters["units"] = units / static_cast<double>(std::max(1L, frames));
         state.counters["field_ms"] = battle.driver->averageMs();
     }

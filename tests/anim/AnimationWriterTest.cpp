@@ -148,14 +148,17 @@ anim 0
 TEST(AnimationList, DrawnPicturesCarryLabelsUnlessTheListSaysOtherwise) {
     std::string error;
     auto files = parseList("file a.ap\nimage 1 8x8 draw ring ffffff\nimage 2 8x8 draw ring ffffff unlabelled\n"
-                           "avatar 1 3\nanim 1\n",
+                           "avatar 1 3\nimage 4 80x8 cells 2x1 draw round ffffff text Touch  to start\nanim 1\n",
                            "l.txt", error);
     ASSERT_TRUE(files) << error;
     const std::vector<Picture>& pictures = (*files)[0].pictures;
-    ASSERT_EQ(pictures.size(), 3u);
+    ASSERT_EQ(pictures.size(), 4u);
     EXPECT_TRUE(pictures[0].label);
     EXPECT_FALSE(pictures[1].label);
     EXPECT_FALSE(pictures[2].label) << "an avatar picture is drawn like its image";
+    EXPECT_EQ(pictures[0].text, "");
+    EXPECT_EQ(pictures[3].text, "Touch to start") << "the rest of the line, one space between words";
+    EXPECT_EQ(pictures[3].number, 4);
 }
 
 TEST(AnimationList, MistakesNameTheirLine) {
@@ -170,9 +173,13 @@ TEST(AnimationList, MistakesNameTheirLine) {
         {"file a.ap\nimage 1 0x4", "l.txt:2: image needs a picture number and a size WxH"},
         {"file a.ap\nimage 1 4x4 cells 5x1", "l.txt:2: cells needs COLSxROWS within the size"},
         {"file a.ap\nimage 1 4x4 draw round",
-         "l.txt:2: image takes 'cells COLSxROWS' and 'draw SHAPE COLOUR [unlabelled]' after its size"},
+         "l.txt:2: image takes 'cells COLSxROWS' and 'draw SHAPE COLOUR [unlabelled | text WORDS]' after its size"},
         {"file a.ap\nimage 1 4x4 unlabelled",
-         "l.txt:2: image takes 'cells COLSxROWS' and 'draw SHAPE COLOUR [unlabelled]' after its size"},
+         "l.txt:2: image takes 'cells COLSxROWS' and 'draw SHAPE COLOUR [unlabelled | text WORDS]' after its size"},
+        {"file a.ap\nimage 1 4x4 draw round ffffff text",
+         "l.txt:2: image takes 'cells COLSxROWS' and 'draw SHAPE COLOUR [unlabelled | text WORDS]' after its size"},
+        {"file a.ap\nimage 1 4x4 draw round ffffff unlabelled text Go",
+         "l.txt:2: image takes 'cells COLSxROWS' and 'draw SHAPE COLOUR [unlabelled | text WORDS]' after its size"},
         {"file a.ap\nanim 2", "l.txt:2: no such image index"},
         {"file a.ap\nimage 1 4x4\nanim 2 from 1", "l.txt:3: no such cell in the image"},
         {"file a.ap\nimage 1 4x4\nanim 1 opacity 16", "l.txt:3: opacity takes tenths 0-15"},

@@ -41,7 +41,8 @@ TEST(DefaultData, SamplePackLoadsWithEveryCountTwiceOver) {
     loadSamplePack();
     DefaultData* data = DefaultData::getInstance();
     expectFixedCounts(data);
-    EXPECT_EQ(data->m_pXmlData->getWorkSheets().size(), 10u);
+    EXPECT_EQ(data->m_pXmlData->getSheetNames().size(), 10u);
+    EXPECT_FALSE(data->m_pXmlData->hasTree()) << "only the texts are kept once every table is read";
     data->m_pXmlData->setWorkSheetCashing("Stage_Data");
     EXPECT_EQ(data->m_pXmlData->getCachedRowSize(), 496);
     data->m_pXmlData->setWorkSheetCashing("StageConsume");

@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 #include "VirtualDisplay.h"
 
@@ -138,6 +140,69 @@ TEST_F(HostRunTest, SameSeedClockAndScriptGiveTheSameScreenshotsInAnyTimeZone) {
         ASSERT_FALSE(a.empty());
         EXPECT_TRUE(a == b) << "the two runs' screenshots differ";
     }
+}
+
+// A screenshot as RGB rows, top row first.
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<png_byte> rgb;
+    const png_byte* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+    bool light(int x, int y) const { return at(x, y)[0] > 200 && at(x, y)[1] > 200 && at(x, y)[2] > 200; }
+    // Light pixels in [x0, x1) x [y0, y1).
+    int lightIn(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += light(x, y) ? 1 : 0;
+        return n;
+    }
+    // Whether every row of the box is one colour (a flat fill or a top-to-bottom gradient).
+    bool rowsPlain(int x0, int y0, int x1, int y1) const {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0 + 1; x < x1; ++x)
+                if (std::memcmp(at(x, y), at(x0, y), 3) != 0) return false;
+        return true;
+    }
+};
+
+Shot readShot(const fs::path& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Shot shot;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return shot;
+    image.format = PNG_FORMAT_RGB;
+    shot.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr)) return Shot{};
+    shot.width = static_cast<int>(image.width);
+    shot.height = static_cast<int>(image.height);
+    return shot;
+}
+
+TEST_F(HostRunTest, TouchToStartAndTheExitQuestionShowTheirOwnTextsUnobstructed) {
+    std::ofstream(dir / "script.txt") << "290 back\n";
+    const HostRun result = run("--headless --fixed-dt --frames 330 --seed 1 --clock '2026-01-01 09:00:00'"
+                               " --java language=en --java country=US --data '" + (dir / "data").string() +
+                               "' --script '" + (dir / "script.txt").string() + "' --screenshot 280:'" +
+                               (dir / "start.png").string() + "' --screenshot 329:'" + (dir / "exit.png").string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const Shot start = readShot(dir / "start.png");
+    const Shot exit = readShot(dir / "exit.png");
+    ASSERT_EQ(start.width, 1136);
+    ASSERT_EQ(exit.width, 1136);
+
+    // Touch-to-start: the background is a plain gradient across the middle of the screen, and the
+    // prompt at the bottom carries light letters in its middle, not over its whole width.
+    EXPECT_TRUE(start.rowsPlain(60, 120, 1076, 480)) << "nothing is written across the screen";
+    EXPECT_GT(start.lightIn(470, 520, 666, 560), 150) << "the prompt says something";
+    EXPECT_EQ(start.lightIn(362, 514, 440, 566), 0) << "the prompt's words stay in its middle";
+
+    // The exit question: the panel above the question is plain, the question is written, and each
+    // button holds one short word in its middle.
+    EXPECT_TRUE(exit.rowsPlain(300, 262, 840, 296)) << "nothing lies over the pop-up";
+    EXPECT_GT(exit.lightIn(248, 300, 830, 340), 500) << "the question is written";
+    EXPECT_GT(exit.lightIn(398, 385, 458, 420), 40) << "Yes";
+    EXPECT_EQ(exit.lightIn(345, 372, 390, 432), 0) << "the Yes button's edges are free";
+    EXPECT_GT(exit.lightIn(684, 385, 730, 420), 40) << "No";
+    EXPECT_EQ(exit.lightIn(626, 372, 676, 432), 0) << "the No button's edges are free";
 }
 
 TEST_F(HostRunTest, WithoutADisplayItRunsHeadlessAndSaysSo) {

@@ -16,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using imagewriter::Image;
 using imagewriter::ImageSpec;
+using imagewriter::Label;
 using imagewriter::Shape;
 
 const std::uint8_t* at(const Image& image, int x, int y) {
@@ -198,4 +199,159 @@ TEST(ImageList, GoodLinesAreReadAndEachBadLineIsNamed) {
     }
 }
 
+TEST(ImageList, LabelWordsAndCaptionLinesAreReadAndBadOnesNamed) {
+    const std::string list =
+        "Source/Bg.jpg 1136x640 rect 2c5a86 gradient\n"
+        "Source/Ok-eng.png 180x72 round 3a7bd5 caption\n"
+        "Source/Panel.png 720x460 round 2c3e50 gradient plain\n"
+        "Source/Tag.png 64x64 circle d35400 name\n"
+        "Source/Bar.png 1136x64 rect 1b2631e0 unlabelled\n"
+        "caption Button_Yes, Button_YesL = 예 | Yes | はい\n"
+        "caption Ok = 확인 | OK | OK\n"
+        "Source/x.png 10x10 rect 3a7bd5 shiny\n"           // 8: unknown word
+        "Source/y.png 10x10 rect 3a7bd5 name corner\n"     // 9: two labels
+        "caption Button_No = 아니오 | No\n"                 // 10: two words
+        "caption = 예 | Yes | はい\n"                       // 11: no name
+        "caption Button_No 아니오 | No | いいえ\n"          // 12: no "="
+        "caption Source/Button_No = 아니오 | No | いいえ\n"; // 13: a path, not a base name
+    std::vector<std::string> errors;
+    std::vector<imagewriter::Caption> captions;
+    const auto specs = imagewriter::parseImageList(list, "shell.txt", errors, &captions);
+    ASSERT_EQ(specs.size(), 5u);
+    EXPECT_TRUE(specs[0].gradient);
+    EXPECT_EQ(specs[0].label, Label::Auto);
+    EXPECT_EQ(specs[1].label, Label::Caption);
+    EXPECT_TRUE(specs[2].gradient);
+    EXPECT_EQ(specs[2].label, Label::None);
+    EXPECT_EQ(specs[3].label, Label::Name);
+    EXPECT_EQ(specs[4].label, Label::None);
+    ASSERT_EQ(captions.size(), 2u);
+    EXPECT_EQ(captions[0].names, (std::vector<std::string>{"Button_Yes", "Button_YesL"}));
+    EXPECT_EQ(captions[0].japanese, "はい");
+    ASSERT_EQ(errors.size(), 6u);
+    for (size_t i = 0; i < errors.size(); ++i) {
+        EXPECT_EQ(errors[i].rfind("shell.txt:" + std::to_string(8 + i) + ": ", 0), 0u) << errors[i];
+    }
+    // Without a place for captions the caption lines are still checked, and left out.
+    std::vector<std::string> plainErrors;
+    EXPECT_EQ(imagewriter::parseImageList(list, "shell.txt", plainErrors).size(), 5u);
+    EXPECT_EQ(plainErrors.size(), 6u);
+}
+
+TEST(ImageList, EachPictureGetsTheCaptionOfItsLanguageOrASmallNameOrItsName) {
+    const std::vector<imagewriter::Caption> table = {{{"Button_Yes", "Button_YesL"}, "예", "Yes", "はい"},
+                                                     {{"Stage_Close"}, "×", "×", "×"}};
+    struct Case {
+        ImageSpec spec;
+        Label label; // as the pack draws it
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"Source/System/Button_Yes.png", 180, 72, Shape::Round, {}}, Label::Caption, "예"},
+        {{"Source/System/Button_YesL-eng.png", 180, 72, Shape::Round, {}}, Label::Caption, "Yes"},
+        {{"Source/System/Button_Yes-jap.png", 180, 72, Shape::Round, {}}, Label::Caption, "はい"},
+        {{"Source/Stage/Stage_Close.png", 64, 64, Shape::Circle, {}}, Label::Caption, "×"},
+        // Backgrounds and panels keep only a small name in the corner.
+        {{"Source/MainPage.jpg", 1136, 640, Shape::Rect, {}}, Label::Corner, "MainPage"},
+        {{"Source/System/pop-up.png", 720, 460, Shape::Round, {}}, Label::Corner, "pop-up"},
+        // Small art without a caption shows its name, as before.
+        {{"Source/Battle/SpermLevel_A.png", 56, 56, Shape::Circle, {}}, Label::Name, "SpermLevel_A"},
+        {{"Source/Yes-eng.png", 56, 56, Shape::Circle, {}}, Label::Name, "Yes-eng"},
+        {{"Source/1_Core_Font.png", 1200, 160, Shape::Digits, {}}, Label::Name, "1_Core_Font"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spec.path);
+        ImageSpec resolved;
+        std::string text, error;
+        ASSERT_TRUE(imagewriter::packLabel(c.spec, table, resolved, text, error)) << error;
+        EXPECT_EQ(resolved.label, c.label);
+        EXPECT_EQ(text, c.text);
+    }
+    ImageSpec plain{"Source/Panel.png", 720, 460, Shape::Round, {}};
+    plain.label = Label::None;
+    ImageSpec resolved;
+    std::string text = "x", error;
+    ASSERT_TRUE(imagewriter::packLabel(plain, table, resolved, text, error));
+    EXPECT_EQ(text, "");
+    // A picture listed with its caption that no caption line names is an error of the list.
+    ImageSpec asked{"Source/Button_Maybe-eng.png", 180, 72, Shape::Round, {}};
+    asked.label = Label::Caption;
+    EXPECT_FALSE(imagewriter::packLabel(asked, table, resolved, text, error));
+    EXPECT_NE(error.find("no caption line names Button_Maybe-eng"), std::string::npos) << error;
+}
+
+TEST(ImageShapes, CornerNameAndGradientLeaveTheMiddleFree) {
+    ImageSpec spec{"Source/MainPage.jpg", 400, 300, Shape::Rect, {40, 80, 160, 255}};
+    spec.gradient = true;
+    spec.label = Label::Corner;
+    std::string error;
+    ImageSpec bare = spec;
+    bare.label = Label::None;
+    const Image plain = imagewriter::renderPlaceholder(bare, "MainPage", QM_LABEL_FONT, &error);
+    const Image named = imagewriter::renderPlaceholder(spec, "MainPage", QM_LABEL_FONT, &error);
+    EXPECT_EQ(error, "");
+    int inCorner = 0, elsewhere = 0;
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            if (std::memcmp(at(plain, x, y), at(named, x, y), 4) == 0) continue;
+            (x < 120 && y < 40 ? inCorner : elsewhere) += 1;
+        }
+    }
+    EXPECT_GT(inCorner, 30);
+    EXPECT_EQ(elsewhere, 0) << "the name stays small, in the top-left corner";
+    // The fill darkens from the top down; one row is one colour.
+    EXPECT_GT(at(plain, 200, 20)[2], at(plain, 200, 280)[2] + 40);
+    EXPECT_EQ(std::memcmp(at(plain, 50, 150), at(plain, 350, 150), 4), 0);
+}
+
+#ifdef QM_HANGUL_FONT
+TEST(ImageShapes, KoreanAndJapaneseCaptionsDrawTheirOwnLettersWithTheFallbackFonts) {
+    const ImageSpec spec{"Source/System/Button_No.png", 180, 72, Shape::Round, {190, 60, 40, 255}};
+    // Without a font that has them, every Hangul syllable is the same empty box.
+    imagewriter::setFallbackFonts({});
+    const Image boxA = imagewriter::renderPlaceholder(spec, "예", QM_LABEL_FONT);
+    const Image boxB = imagewriter::renderPlaceholder(spec, "아", QM_LABEL_FONT);
+    EXPECT_EQ(boxA.rgba, boxB.rgba);
+    imagewriter::setFallbackFonts({QM_HANGUL_FONT, QM_KANA_FONT});
+    const Image ye = imagewriter::renderPlaceholder(spec, "예", QM_LABEL_FONT);
+    const Image a = imagewriter::renderPlaceholder(spec, "아", QM_LABEL_FONT);
+    const Image hai = imagewriter::renderPlaceholder(spec, "はい", QM_LABEL_FONT);
+    const Image iie = imagewriter::renderPlaceholder(spec, "いいえ", QM_LABEL_FONT);
+    imagewriter::setFallbackFonts({});
+    EXPECT_NE(ye.rgba, a.rgba);
+    EXPECT_NE(ye.rgba, boxA.rgba);
+    EXPECT_NE(hai.rgba, iie.rgba);
+    // Latin letters still come from the label font, whatever the fallbacks.
+    imagewriter::setFallbackFonts({QM_HANGUL_FONT});
+    const Image yes = imagewriter::renderPlaceholder(spec, "Yes", QM_LABEL_FONT);
+    imagewriter::setFallbackFonts({});
+    EXPECT_EQ(yes.rgba, imagewriter::renderPlaceholder(spec, "Yes", QM_LABEL_FONT).rgba);
+}
+#endif
+
 } // namespace
+
+TEST(ImageShapes, NameStripHasAFilledNumberedRowPerStageAndNothingPastTheLastWholeRow) {
+    // Three whole rows and a partial one that a strip cut past the stages would show.
+    const ImageSpec spec{"Source/WorldMap/tutorial-stage.png", 110, 50, Shape::Rows, {40, 50, 60, 255}};
+    std::string error;
+    const Image strip = imagewriter::renderPlaceholder(spec, imagewriter::baseName(spec.path), QM_LABEL_FONT, &error);
+    EXPECT_EQ(error, "");
+    std::vector<std::vector<std::uint8_t>> rows;
+    for (int row = 0; row < 3; ++row) {
+        std::vector<std::uint8_t> red;
+        int light = 0;
+        for (int y = 0; y < imagewriter::kRowHeight; ++y) {
+            for (int x = 0; x < 110; ++x) {
+                const std::uint8_t* p = at(strip, x, row * imagewriter::kRowHeight + y);
+                EXPECT_EQ(p[3], 255);
+                red.push_back(p[0]);
+                light += p[0] > 200;
+            }
+        }
+        EXPECT_GT(light, 10) << "row " << row << " carries its text";
+        for (const auto& other : rows) EXPECT_NE(other, red) << "row " << row << " has its own number";
+        rows.push_back(red);
+    }
+    EXPECT_EQ(at(strip, 55, 47)[3], 0);
+}

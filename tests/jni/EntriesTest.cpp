@@ -10,6 +10,9 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDelegate.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -37,6 +40,22 @@ void callJava(const char* className, const char* method, const char* signature, 
     info.env->CallStaticVoidMethod(cls.get(), info.methodID, args...);
     EXPECT_FALSE(JniHelper::clearException(info.env, method)) << method;
 }
+
+// Records what the dispatcher hands it, and on which thread.
+struct TouchRecorder : engine::TouchDelegate {
+    bool onTouchBegan(engine::Touch* touch) override { return note("began", touch); }
+    void onTouchMoved(engine::Touch* touch) override { note("moved", touch); }
+    void onTouchEnded(engine::Touch* touch) override { note("ended", touch); }
+    bool note(const char* phase, engine::Touch* touch) {
+        const engine::Point at = touch->getLocationInView();
+        seen.push_back(std::string(phase) + " " + std::to_string(static_cast<int>(at.x)) + "," +
+                       std::to_string(static_cast<int>(at.y)));
+        onGameThread = onGameThread && std::this_thread::get_id() == g_gameThread;
+        return true;
+    }
+    std::vector<std::string> seen;
+    bool onGameThread = true;
+};
 
 } // namespace
 
@@ -170,6 +189,38 @@ TEST_F(EntriesTest, ExportFromAJavaThreadRunsOnTheGameThreadBeforeTheNextFrame) 
     render();
     EXPECT_EQ(g_handedOver.load(), 7);
     EXPECT_TRUE(g_ranOnGameThread.load());
+}
+
+TEST_F(EntriesTest, TouchesFromAnyThreadReachTheDispatcherOnTheGameThreadInTheirOrder) {
+    auto& jvm = qmtest::Jvm::get();
+    render(); // tasks queued by earlier tests are done
+    TouchRecorder recorder;
+    engine::TouchDispatcher* dispatcher = engine::Director::getInstance()->getTouchDispatcher();
+    dispatcher->addTargetedDelegate(&recorder, -1000, true);
+
+    // Down from a Java thread, a move from this one, up from a Java thread again.
+    ASSERT_TRUE(jvm.invokeLater("qm/engine/EngineRenderer", "nativeTouchesBegin", std::chrono::milliseconds(0),
+                                {"0", "100", "200"}));
+    ASSERT_TRUE(jvm.awaitIdle());
+    JNIEnv* env = JniHelper::getEnv();
+    JniLocalRef<jintArray> ids(env, env->NewIntArray(1));
+    JniLocalRef<jfloatArray> xs(env, env->NewFloatArray(1));
+    JniLocalRef<jfloatArray> ys(env, env->NewFloatArray(1));
+    const jint id = 0;
+    const jfloat x = 110.0f, y = 205.0f;
+    env->SetIntArrayRegion(ids.get(), 0, 1, &id);
+    env->SetFloatArrayRegion(xs.get(), 0, 1, &x);
+    env->SetFloatArrayRegion(ys.get(), 0, 1, &y);
+    callJava(kRenderer, "nativeTouchesMove", "([I[F[F)V", ids.get(), xs.get(), ys.get());
+    ASSERT_TRUE(jvm.invokeLater("qm/engine/EngineRenderer", "nativeTouchesEnd", std::chrono::milliseconds(0),
+                                {"0", "120", "210"}));
+    ASSERT_TRUE(jvm.awaitIdle());
+    EXPECT_TRUE(recorder.seen.empty()) << "queued, not yet dispatched";
+
+    render();
+    dispatcher->removeDelegate(&recorder);
+    EXPECT_EQ(recorder.seen, (std::vector<std::string>{"began 100,200", "moved 110,205", "ended 120,210"}));
+    EXPECT_TRUE(recorder.onGameThread);
 }
 
 } // namespace

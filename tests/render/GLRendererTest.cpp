@@ -188,6 +188,49 @@ TEST_F(GLRendererTest, SolidQuadsBatchWithTexturedOnesOfTheSameState) {
     EXPECT_EQ(shot->pixelAt(50, 10), rgba(255, 0, 0, 255));
 }
 
+TEST_F(GLRendererTest, EachBatchBreakIsCountedByItsFirstReason) {
+    Texture2D* red = solid(255, 0, 0, 255);
+    Texture2D* green = solid(0, 255, 0, 255);
+    engine::ShaderProgram* other =
+        ShaderCache::getInstance().programForKey(ShaderCache::kPositionTexture);
+    ASSERT_NE(other, nullptr);
+    struct Draw {
+        Texture2D* texture;
+        engine::ShaderProgram* program;
+        BlendFunc blend;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Draw> draws;
+        bool flushBetween; // a node's own GL drawing after the first quad
+        GLRenderer::BatchBreaks expected;
+    };
+    const BlendFunc normal = BlendFunc::premultiplied(), add = BlendFunc::additive();
+    const Case cases[] = {
+        {"one state", {{red, sprite(), normal}, {red, sprite(), normal}}, false, {0, 0, 0, 0}},
+        {"texture, and blend with it", {{red, sprite(), normal}, {green, sprite(), add}}, false, {1, 0, 0, 0}},
+        {"program", {{red, sprite(), normal}, {red, other, normal}}, false, {0, 1, 0, 0}},
+        {"blend", {{red, sprite(), normal}, {red, sprite(), add}, {red, sprite(), normal}}, false, {0, 0, 2, 0}},
+        {"own drawing", {{red, sprite(), normal}, {red, sprite(), normal}}, true, {0, 0, 0, 1}},
+    };
+    auto& renderer = GLRenderer::getInstance();
+    for (const Case& c : cases) {
+        renderer.beginFrame();
+        for (size_t i = 0; i < c.draws.size(); ++i) {
+            renderer.drawQuad(rtest::makeQuad(float(i * 8), 0, 8, 8), c.draws[i].texture, c.draws[i].program,
+                              c.draws[i].blend);
+            if (c.flushBetween && i == 0) renderer.flush();
+        }
+        renderer.endFrame();
+        const GLRenderer::BatchBreaks& got = renderer.getLastFrameBreaks();
+        EXPECT_EQ(got.texture, c.expected.texture) << c.what;
+        EXPECT_EQ(got.program, c.expected.program) << c.what;
+        EXPECT_EQ(got.blend, c.expected.blend) << c.what;
+        EXPECT_EQ(got.other, c.expected.other) << c.what;
+        EXPECT_EQ(renderer.getLastFrameDrawCalls(), 1 + got.texture + got.program + got.blend + got.other) << c.what;
+    }
+}
+
 TEST_F(GLRendererTest, ContextRecreationReloadsTexturesAndPrograms) {
     std::string dir = rtest::makeTempDir();
     rtest::writeFile(dir + "/file.png", rtest::encodePng(rtest::solidRGBA(2, 2, 255, 0, 0, 255), 2, 2));

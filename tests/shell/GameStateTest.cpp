@@ -2,10 +2,13 @@
 // the cloud rows and the scene switch.
 #include <climits>
 
+#include <algorithm>
+
 #include "core/DefaultData.h"
 #include "core/ExploMgr.h"
 #include "app/PlaceholderScene.h"
 #include "battle/IngameScene.h"
+#include "campaign/WorldMapScene.h"
 #include "ui/QMDBtn.h"
 #include "ShellFixture.h"
 #include "engine/base/Log.h"
@@ -24,6 +27,16 @@ PlaceholderScene* shownPlaceholder() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene || scene->getChildren().empty()) return nullptr;
     return dynamic_cast<PlaceholderScene*>(scene->getChildren().front());
+}
+
+// The scene state of the running screen: a placeholder's own, or that of a screen already built.
+SCENE_STATE shownState() {
+    if (PlaceholderScene* placeholder = shownPlaceholder()) return placeholder->getState();
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildren().empty()) return SCENE_STATE_PRE;
+    if (dynamic_cast<WorldMapScene*>(scene->getChildren().front())) return SCENE_STATE_WORLDMAP;
+    if (dynamic_cast<IngameScene*>(scene->getChildren().front())) return SCENE_STATE_INGAME;
+    return SCENE_STATE_PRE;
 }
 
 // A node that counts its updates.
@@ -205,15 +218,7 @@ TEST_F(GameStateTest, SceneChangeFollowsThePreviousSceneRules) {
         EXPECT_EQ(game->getPreSceneState(), c.expectedPrevious);
         EXPECT_EQ(game->getAdViewCount(), c.adViews);
         frames(70);
-        if (c.expectedScene == SCENE_STATE_INGAME) {
-            engine::Scene* running = director()->getRunningScene();
-            ASSERT_TRUE(running && !running->getChildren().empty());
-            EXPECT_NE(dynamic_cast<IngameScene*>(running->getChildren().front()), nullptr);
-        } else {
-            PlaceholderScene* shown = shownPlaceholder();
-            ASSERT_NE(shown, nullptr);
-            EXPECT_EQ(shown->getState(), c.expectedScene);
-        }
+        EXPECT_EQ(shownState(), c.expectedScene);
         director()->end();
         frames(1);
     }
@@ -264,7 +269,9 @@ TEST_F(GameStateTest, SceneChangeClearsTheOldScenesHooksFreezesItAndPurgesTheCac
     engine::LogCapture log;
     game->SceneChange(SCENE_STATE_WORLDMAP);
     EXPECT_FALSE(button->getRegistryEnabled());
-    EXPECT_TRUE(BtnMgr::getInstance()->getVecBtn().empty());
+    // The registry now holds only what the new screen registered.
+    const std::vector<QMDBtn*>& registered = BtnMgr::getInstance()->getVecBtn();
+    EXPECT_EQ(std::find(registered.begin(), registered.end(), button.get()), registered.end());
     EXPECT_EQ(IapManager::getInstance()->m_pTarget, nullptr);
     EXPECT_EQ(IapManager::getInstance()->m_pfnCallback, nullptr);
     EXPECT_EQ(AdsManager::getInstance()->m_pAdsTarget, nullptr);

@@ -94,7 +94,7 @@ TEST_F(ShellHostRunTest, ReachedStageAboveZeroGoesToTheWorldMapAndAsksForPending
 
     ASSERT_EQ(run(), 0) << readAll(folder.path("out.txt"));
     EXPECT_TRUE(logged("SceneChange 229 SCENE_STATE_WORLDMAP")) << log;
-    EXPECT_TRUE(logged("PlaceholderScene: world map (scene state 0)"));
+    EXPECT_TRUE(logged("WorldMapScene::init()"));
     EXPECT_TRUE(logged("requestPurchasesAsyncFunc()"));
     EXPECT_FALSE(logged("IngameScene: stage"));
 }

@@ -1,9 +1,11 @@
 // The sprite button and its registry, and the message and question pop-ups.
 #include "ui/PopupCustomer.h"
+#include "ui/PopupOption.h"
 #include "ui/PopupSystem.h"
 #include "ui/PopupYesNo.h"
 #include "ui/QMDBtn.h"
 #include "ShellFixture.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TrueTypeLabel.h"
@@ -260,4 +262,22 @@ TEST_F(WidgetTest, OverlaySwallowsEveryTouchWhileShown) {
     frames(1);
     tap(568.0f, 100.0f);
     EXPECT_EQ(counter->calls, 1);
+}
+
+TEST_F(WidgetTest, OptionPopupStaysClosedAndLetsItsSceneKeepTheTouches) {
+    engine::RefPtr<PopupOption> option(PopupOption::create());
+    ASSERT_TRUE(option->initPopupOption());
+    EXPECT_FALSE(option->isVisible());
+    engine::LogCapture log;
+    option->openPopupOption();
+    EXPECT_TRUE(log.contains("PopupOption: open"));
+    EXPECT_FALSE(option->getActivation());
+    EXPECT_FALSE(option->isVisible());
+    // A closed pop-up takes no touch, so its scene routes them on; closing and polling are harmless.
+    EXPECT_FALSE(option->touchBegan(engine::Point(568.0f, 363.0f)));
+    EXPECT_FALSE(option->touchMoved(engine::Point(568.0f, 363.0f)));
+    option->touchEnded(engine::Point(10.0f, 10.0f));
+    option->closePopupOption();
+    option->connectProcess();
+    EXPECT_FALSE(option->getActivation());
 }

@@ -15,6 +15,7 @@ struct Image {
     bool draw = false;
     bool label = true;
     std::string shape, colour;
+    std::string text; // what every cell says instead of its number
 };
 
 struct Builder {
@@ -119,8 +120,12 @@ std::optional<std::vector<DescribedFile>> parseList(std::string_view text, const
                     img.colour = w[++i];
                 } else if (w[i] == "unlabelled" && img.draw) {
                     img.label = false;
+                } else if (w[i] == "text" && img.draw && img.label && i + 1 < w.size()) {
+                    // The rest of the line is what the picture says.
+                    for (size_t k = i + 1; k < w.size(); ++k) img.text += (k > i + 1 ? " " : "") + w[k];
+                    break;
                 } else {
-                    return fail("image takes 'cells COLSxROWS' and 'draw SHAPE COLOUR [unlabelled]' after its size");
+                    return fail("image takes 'cells COLSxROWS' and 'draw SHAPE COLOUR [unlabelled | text WORDS]' after its size");
                 }
             }
             if (b.images.size() == 255) return fail("a file holds at most 255 images");
@@ -137,7 +142,7 @@ std::optional<std::vector<DescribedFile>> parseList(std::string_view text, const
             if (f.modules.size() > 32767) return fail("too many modules");
             f.images.push_back(s16(img.picture));
             b.out.pictures.push_back(Picture{img.picture, img.width, img.height, img.cols, img.rows, img.draw, img.shape,
-                                             img.colour, img.label});
+                                             img.colour, img.label, img.text});
             b.images.push_back(img);
             continue;
         }
@@ -256,7 +261,7 @@ std::optional<std::vector<DescribedFile>> parseList(std::string_view text, const
                 rec.pictures.push_back(picture);
                 const Image& img = b.images[static_cast<size_t>(image)];
                 b.out.pictures.push_back(Picture{picture, img.width, img.height, img.cols, img.rows, img.draw, img.shape,
-                                                 img.colour, img.label});
+                                                 img.colour, img.label, img.text});
             }
             continue;
         }

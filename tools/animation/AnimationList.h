@@ -21,6 +21,7 @@ struct Picture {
     std::string shape;       // placeholder shape name (see tools/images/README.md)
     std::string colour;      // placeholder colour, RRGGBB or RRGGBBAA
     bool label = true;       // each cell carries its label; false for small or layered art
+    std::string text;        // what each cell says instead of its number ("" for the number)
 };
 
 struct DescribedFile {

@@ -34,8 +34,8 @@ bool drawPicture(const fs::path& pack, const animwriter::Picture& p, const std::
     sheet.rgba.assign(static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4, 0);
     for (int cell = 0; cell < p.cols * p.rows; ++cell) {
         std::string label;
-        if (p.label) label = std::to_string(p.number);
-        if (p.label && p.cols * p.rows > 1) label += "." + std::to_string(cell);
+        if (p.label) label = p.text.empty() ? std::to_string(p.number) : p.text;
+        if (p.label && p.text.empty() && p.cols * p.rows > 1) label += "." + std::to_string(cell);
         imagewriter::Image tile = imagewriter::renderPlaceholder(spec[0], label, font);
         int ox = cell % p.cols * cw, oy = cell / p.cols * ch;
         for (int y = 0; y < ch; ++y) {

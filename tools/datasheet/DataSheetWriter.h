@@ -12,7 +12,7 @@ struct Cell {
 
     Type type = Type::Empty; // how the value is tagged (an empty cell has no Data child)
     std::string text;        // the value as written
-    int index = 0;           // written as ss:Index when > 0 (the game's reader ignores it)
+    int index = 0;           // written as ss:Index when > 0: the 1-based column the cell stands in
     std::string comment;     // written as a Comment child when not empty
 
     static Cell number(double value);

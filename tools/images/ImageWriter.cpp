@@ -12,6 +12,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -57,6 +58,7 @@ float shapeDistance(Shape shape, float x, float y, float halfW, float halfH, flo
         return std::max(outer, -(outer + thickness));
     }
     case Shape::Digits:
+    case Shape::Rows:
         return 1.0f; // drawn cell by cell as text
     }
     return 1.0f;
@@ -76,44 +78,122 @@ void blend(std::uint8_t* dst, Rgba src, float coverage) {
     dst[3] = static_cast<std::uint8_t>(std::lround(outA * 255.0f));
 }
 
-// The label as a coverage mask of the picture's size, centred; empty on failure.
-// `heightShare` is the largest text size as a share of the height.
-std::vector<float> textMask(const std::string& label, const std::string& fontPath, int width, int height,
-                            int& pixelSize, std::string* error, float heightShare = 0.45f) {
-    std::vector<float> mask;
-    if (label.empty() || fontPath.empty()) return mask;
+// Code points of UTF-8 text; a byte that starts no valid sequence stands for itself.
+std::vector<char32_t> decodeUtf8(const std::string& text) {
+    std::vector<char32_t> out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1f) : extra == 2 ? (c & 0x0f) : (c & 0x07);
+        bool ok = extra >= 0 && i + static_cast<size_t>(extra) < text.size() + (extra == 0 ? 1 : 0);
+        for (int k = 1; ok && k <= extra; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            if ((next >> 6) != 2) ok = false;
+            cp = (cp << 6) | (next & 0x3f);
+        }
+        if (!ok) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+std::vector<std::string>& fallbackFonts() {
+    static std::vector<std::string> fonts;
+    return fonts;
+}
+
+// The label font and the fallbacks, loaded for one label.
+struct Faces {
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) {
+    std::vector<FT_Face> faces; // the label font first
+    ~Faces() {
+        for (FT_Face face : faces) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+    // The face that has the character (the label font when none has it) and its glyph index.
+    FT_Face faceFor(char32_t cp, FT_UInt& index) const {
+        for (FT_Face face : faces) {
+            index = FT_Get_Char_Index(face, cp);
+            if (index != 0) return face;
+        }
+        index = FT_Get_Char_Index(faces.front(), cp);
+        return faces.front();
+    }
+    void setSize(int size) const {
+        for (FT_Face face : faces) FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
+    }
+};
+
+bool loadFaces(const std::string& fontPath, Faces& faces, std::string* error) {
+    if (FT_Init_FreeType(&faces.library) != 0) {
+        faces.library = nullptr;
         setError(error, "FreeType did not start");
-        return mask;
+        return false;
     }
     FT_Face face = nullptr;
-    if (FT_New_Face(library, fontPath.c_str(), 0, &face) != 0) {
+    if (FT_New_Face(faces.library, fontPath.c_str(), 0, &face) != 0) {
         setError(error, "font " + fontPath + " did not load");
-        FT_Done_FreeType(library);
-        return mask;
+        return false;
     }
+    faces.faces.push_back(face);
+    for (const std::string& extra : fallbackFonts()) {
+        FT_Face more = nullptr;
+        if (FT_New_Face(faces.library, extra.c_str(), 0, &more) == 0) faces.faces.push_back(more);
+    }
+    return true;
+}
+
+// The label as a coverage mask of the picture's size; empty on failure. Centred and as large as
+// fits (`heightShare` is the largest text size as a share of the height), or with `cornerSize` > 0
+// that size in pixels at the top-left corner, `inset` pixels in.
+std::vector<float> textMask(const std::string& label, const std::string& fontPath, int width, int height,
+                            int& pixelSize, std::string* error, float heightShare = 0.45f, int cornerSize = 0,
+                            int inset = 0) {
+    std::vector<float> mask;
+    if (label.empty() || fontPath.empty()) return mask;
+    Faces faces;
+    if (!loadFaces(fontPath, faces, error)) return mask;
+    const std::vector<char32_t> text = decodeUtf8(label);
     auto measure = [&](int size) {
-        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
+        faces.setSize(size);
         long advance = 0;
-        for (unsigned char c : label) {
-            if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0) advance += face->glyph->advance.x >> 6;
+        for (char32_t cp : text) {
+            FT_UInt index = 0;
+            FT_Face face = faces.faceFor(cp, index);
+            if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) advance += face->glyph->advance.x >> 6;
         }
         return advance;
     };
-    // As large as fits: at most the height share, at most nine tenths of the width.
-    pixelSize = std::max(6, static_cast<int>(height * heightShare));
-    const long wide = measure(pixelSize);
-    if (wide > width * 0.9f) pixelSize = std::max(6, static_cast<int>(pixelSize * (width * 0.9f) / wide));
-    const long advance = measure(pixelSize);
+    long penX = 0, baseline = 0;
+    if (cornerSize > 0) {
+        pixelSize = cornerSize;
+        measure(pixelSize);
+        const FT_Face first = faces.faces.front();
+        penX = std::max(2, inset);
+        baseline = penX + (first->size->metrics.ascender >> 6);
+    } else {
+        // As large as fits: at most the height share, at most nine tenths of the width.
+        pixelSize = std::max(6, static_cast<int>(height * heightShare));
+        const long wide = measure(pixelSize);
+        if (wide > width * 0.9f) pixelSize = std::max(6, static_cast<int>(pixelSize * (width * 0.9f) / wide));
+        const long advance = measure(pixelSize);
+        const FT_Face first = faces.faces.front();
+        const long ascender = first->size->metrics.ascender >> 6;
+        const long descender = first->size->metrics.descender >> 6;
+        penX = (width - advance) / 2;
+        baseline = (height + ascender + descender) / 2;
+    }
 
     mask.assign(static_cast<size_t>(width) * height, 0.0f);
-    const long ascender = face->size->metrics.ascender >> 6;
-    const long descender = face->size->metrics.descender >> 6;
-    long penX = (width - advance) / 2;
-    const long baseline = (height + ascender + descender) / 2;
-    for (unsigned char c : label) {
-        if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) continue;
+    for (char32_t cp : text) {
+        FT_UInt index = 0;
+        FT_Face face = faces.faceFor(cp, index);
+        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) continue;
         const FT_GlyphSlot glyph = face->glyph;
         const FT_Bitmap& bitmap = glyph->bitmap;
         for (unsigned int row = 0; row < bitmap.rows; ++row) {
@@ -128,8 +208,6 @@ std::vector<float> textMask(const std::string& label, const std::string& fontPat
         }
         penX += glyph->advance.x >> 6;
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
     return mask;
 }
 
@@ -169,7 +247,8 @@ bool parseShape(const std::string& text, Shape& out) {
     static const std::pair<const char*, Shape> names[] = {{"rect", Shape::Rect},     {"round", Shape::Round},
                                                           {"circle", Shape::Circle}, {"ring", Shape::Ring},
                                                           {"diamond", Shape::Diamond}, {"frame", Shape::Frame},
-                                                          {"digits", Shape::Digits}};
+                                                          {"digits", Shape::Digits},
+                                                          {"rows", Shape::Rows}};
     for (const auto& entry : names) {
         if (text == entry.first) {
             out = entry.second;
@@ -248,11 +327,34 @@ Image renderDigits(const ImageSpec& spec, const std::string& fontPath, std::stri
     return image;
 }
 
+// Rows of kRowHeight pixels in the colour, each with its stage number in white; a last partial row is
+// left transparent, so a strip cut past the picture's rows shows nothing.
+Image renderRows(const ImageSpec& spec, const std::string& fontPath, std::string* error) {
+    Image image;
+    image.width = std::clamp(spec.width, 1, kMaxSide);
+    image.height = std::clamp(spec.height, 1, kMaxSide);
+    image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
+    for (int row = 0; (row + 1) * kRowHeight <= image.height; ++row) {
+        int pixelSize = 0;
+        const std::vector<float> mask =
+            textMask("Stage " + std::to_string(row + 1), fontPath, image.width, kRowHeight, pixelSize, error, 0.8f);
+        for (int y = 0; y < kRowHeight; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                std::uint8_t* pixel = &image.rgba[(static_cast<size_t>(row * kRowHeight + y) * image.width + x) * 4];
+                blend(pixel, spec.colour, 1.0f);
+                if (!mask.empty()) blend(pixel, Rgba{255, 255, 255, 255}, mask[static_cast<size_t>(y) * image.width + x]);
+            }
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 Image renderPlaceholder(const ImageSpec& spec, const std::string& label, const std::string& fontPath,
                         std::string* error) {
     if (spec.shape == Shape::Digits) return renderDigits(spec, fontPath, error);
+    if (spec.shape == Shape::Rows) return renderRows(spec, fontPath, error);
     Image image;
     image.width = std::clamp(spec.width, 1, kMaxSide);
     image.height = std::clamp(spec.height, 1, kMaxSide);
@@ -261,19 +363,32 @@ Image renderPlaceholder(const ImageSpec& spec, const std::string& label, const s
     const float halfH = image.height / 2.0f;
     const float thickness = std::max(2.0f, std::min(image.width, image.height) * 0.12f);
     const float border = std::max(1.0f, std::min(image.width, image.height) / 24.0f);
-    const Rgba edge{static_cast<std::uint8_t>(spec.colour.r * 0.55f), static_cast<std::uint8_t>(spec.colour.g * 0.55f),
-                    static_cast<std::uint8_t>(spec.colour.b * 0.55f), spec.colour.a};
+    auto scaled = [](Rgba c, float k) {
+        return Rgba{static_cast<std::uint8_t>(c.r * k), static_cast<std::uint8_t>(c.g * k), static_cast<std::uint8_t>(c.b * k),
+                    c.a};
+    };
+    const Rgba edge = scaled(spec.colour, 0.55f);
     for (int y = 0; y < image.height; ++y) {
+        // A gradient runs from the colour at the top to six tenths of it at the bottom.
+        const Rgba fill =
+            spec.gradient ? scaled(spec.colour, 1.0f - 0.4f * (y + 0.5f) / static_cast<float>(image.height)) : spec.colour;
         for (int x = 0; x < image.width; ++x) {
             const float d = shapeDistance(spec.shape, x + 0.5f - halfW, y + 0.5f - halfH, halfW, halfH, thickness);
             std::uint8_t* pixel = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
             // A darker rim makes the outline readable on any background.
             blend(pixel, edge, 0.5f - d);
-            blend(pixel, spec.colour, 0.5f - (d + border));
+            blend(pixel, fill, 0.5f - (d + border));
         }
     }
+    if (spec.label == Label::None) return image;
     int pixelSize = 0;
-    const std::vector<float> mask = textMask(label, fontPath, image.width, image.height, pixelSize, error);
+    const int cornerSize = spec.label == Label::Corner ? std::clamp(image.height / 28, 14, 20) : 0;
+    // The corner name stays inside the shape's rim (a rounded corner cuts deep).
+    const int inset = spec.shape == Shape::Round  ? static_cast<int>(std::min(halfW, halfH) * 0.4f * 0.35f + border)
+                      : spec.shape == Shape::Frame ? static_cast<int>(thickness + border)
+                                                   : static_cast<int>(border) + cornerSize / 2;
+    const std::vector<float> mask =
+        textMask(label, fontPath, image.width, image.height, pixelSize, error, 0.45f, cornerSize, inset);
     if (mask.empty()) return image;
     const int radius = std::max(1, pixelSize / 12);
     for (int y = 0; y < image.height; ++y) {
@@ -359,7 +474,7 @@ bool writeJpeg(const std::string& file, const Image& image, int quality, std::st
 }
 
 bool writePlaceholder(const std::string& packDir, const ImageSpec& spec, const std::string& fontPath,
-                      std::string* error) {
+                      std::string* error, const std::string* text) {
     if (!isSafePackPath(spec.path)) {
         setError(error, spec.path + ": not a path inside the pack");
         return false;
@@ -372,7 +487,7 @@ bool writePlaceholder(const std::string& packDir, const ImageSpec& spec, const s
         return false;
     }
     std::string fontError;
-    const Image image = renderPlaceholder(spec, spec.labelled ? baseName(spec.path) : std::string(), fontPath, &fontError);
+    const Image image = renderPlaceholder(spec, text ? *text : baseName(spec.path), fontPath, &fontError);
     if (!fontError.empty()) {
         setError(error, fontError);
         return false;
@@ -381,8 +496,115 @@ bool writePlaceholder(const std::string& packDir, const ImageSpec& spec, const s
     return writePng(target.string(), image, error);
 }
 
+void setFallbackFonts(std::vector<std::string> fonts) { fallbackFonts() = std::move(fonts); }
+
+std::string captionFor(const std::vector<Caption>& table, const std::string& name) {
+    std::string stem = name;
+    const std::string Caption::*language = &Caption::korean;
+    auto endsWith = [&](const char* suffix) {
+        const size_t n = std::strlen(suffix);
+        return stem.size() > n && stem.compare(stem.size() - n, n, suffix) == 0;
+    };
+    if (endsWith("-eng")) {
+        stem.resize(stem.size() - 4);
+        language = &Caption::english;
+    } else if (endsWith("-jap")) {
+        stem.resize(stem.size() - 4);
+        language = &Caption::japanese;
+    }
+    for (const Caption& caption : table) {
+        if (std::find(caption.names.begin(), caption.names.end(), stem) != caption.names.end()) return caption.*language;
+    }
+    return "";
+}
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// "caption <name>[,<name>...] = <Korean> | <English> | <Japanese>"; "" on success, else why not.
+std::string parseCaptionLine(const std::string& line, Caption& out) {
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) return "a caption line is: caption <name>[,<name>...] = <Korean> | <English> | <Japanese>";
+    std::stringstream names(trimmed(line.substr(line.find("caption") + 7, equals - line.find("caption") - 7)));
+    for (std::string name; std::getline(names, name, ',');) {
+        name = trimmed(name);
+        if (name.empty() || name.find_first_of(" \t/") != std::string::npos) return "caption names are base names, comma-separated";
+        out.names.push_back(name);
+    }
+    if (out.names.empty()) return "a caption line names at least one picture";
+    std::vector<std::string> words;
+    std::stringstream rest(line.substr(equals + 1));
+    for (std::string word; std::getline(rest, word, '|');) words.push_back(trimmed(word));
+    if (words.size() != 3 || std::any_of(words.begin(), words.end(), [](const std::string& w) { return w.empty(); }))
+        return "a caption gives three words: <Korean> | <English> | <Japanese>";
+    out.korean = words[0];
+    out.english = words[1];
+    out.japanese = words[2];
+    return "";
+}
+
+bool parseLabelWord(const std::string& word, ImageSpec& spec) {
+    static const std::pair<const char*, Label> names[] = {
+        {"caption", Label::Caption}, {"name", Label::Name},          {"corner", Label::Corner},
+        {"plain", Label::None},      {"unlabelled", Label::None}};
+    if (word == "gradient") {
+        spec.gradient = true;
+        return true;
+    }
+    for (const auto& entry : names) {
+        if (word == entry.first && spec.label == Label::Auto) {
+            spec.label = entry.second;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool packLabel(const ImageSpec& spec, const std::vector<Caption>& captions, ImageSpec& resolved, std::string& text,
+               std::string& error) {
+    resolved = spec;
+    const std::string name = baseName(spec.path);
+    const std::string caption = captionFor(captions, name);
+    switch (spec.label) {
+    case Label::Auto:
+        if (!caption.empty()) {
+            resolved.label = Label::Caption;
+            text = caption;
+        } else if (spec.shape != Shape::Digits && std::max(spec.width, spec.height) >= 300) {
+            resolved.label = Label::Corner;
+            text = name;
+        } else {
+            resolved.label = Label::Name;
+            text = name;
+        }
+        return true;
+    case Label::Caption:
+        if (caption.empty()) {
+            error = spec.path + ": listed with its caption, but no caption line names " + name;
+            return false;
+        }
+        text = caption;
+        return true;
+    case Label::Name:
+    case Label::Corner:
+        text = name;
+        return true;
+    case Label::None:
+        text.clear();
+        return true;
+    }
+    return true;
+}
+
 std::vector<ImageSpec> parseImageList(std::string_view text, const std::string& listName,
-                                      std::vector<std::string>& errors) {
+                                      std::vector<std::string>& errors, std::vector<Caption>* captions) {
     std::vector<ImageSpec> specs;
     std::stringstream lines{std::string(text)};
     std::string line;
@@ -397,20 +619,32 @@ std::vector<ImageSpec> parseImageList(std::string_view text, const std::string& 
         auto fail = [&](const std::string& why) {
             errors.push_back(listName + ":" + std::to_string(number) + ": " + why);
         };
+        if (words[0] == "caption") {
+            Caption caption;
+            const std::string why = parseCaptionLine(line, caption);
+            if (!why.empty()) {
+                fail(why);
+            } else if (captions) {
+                captions->push_back(caption);
+            }
+            continue;
+        }
         ImageSpec spec;
         spec.path = words[0];
-        const bool unlabelled = words.size() == 5 && words[4] == "unlabelled";
-        spec.labelled = !unlabelled;
-        if (words.size() != 4 && !unlabelled) {
-            fail("expected <path> <W>x<H> <shape> <RRGGBB[AA]> [unlabelled]");
+        bool extrasOk = true;
+        for (size_t i = 4; i < words.size() && extrasOk; ++i) extrasOk = parseLabelWord(words[i], spec);
+        if (words.size() < 4 || words.size() > 6) {
+            fail("expected <path> <W>x<H> <shape> <RRGGBB[AA]> [gradient] [caption|name|corner|plain|unlabelled]");
         } else if (!isSafePackPath(spec.path) || !hasExtension(spec.path, {".png", ".jpg", ".jpeg"})) {
             fail("path must be relative, inside the pack, and end in .png, .jpg or .jpeg: " + spec.path);
         } else if (!parseSize(words[1], spec.width, spec.height)) {
             fail("size must be <W>x<H> with sides from 1 to " + std::to_string(kMaxSide) + ": " + words[1]);
         } else if (!parseShape(words[2], spec.shape)) {
-            fail("shape must be rect, round, circle, ring, diamond, frame or digits: " + words[2]);
+            fail("shape must be rect, round, circle, ring, diamond, frame, digits or rows: " + words[2]);
         } else if (!parseColour(words[3], spec.colour)) {
             fail("colour must be RRGGBB or RRGGBBAA in hexadecimal: " + words[3]);
+        } else if (!extrasOk) {
+            fail("after the colour come at most \"gradient\" and one of caption, name, corner, plain or unlabelled");
         } else {
             specs.push_back(spec);
         }

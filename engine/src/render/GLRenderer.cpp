@@ -106,6 +106,7 @@ void GLRenderer::beginFrame() {
         }
     }
     m_drawCalls = 0;
+    m_breaks = BatchBreaks();
     m_quadsThisFrame = 0;
     m_batchCount = 0;
     m_targets.clear();
@@ -124,8 +125,11 @@ void GLRenderer::beginFrame() {
 }
 
 void GLRenderer::endFrame() {
+    m_endingFrame = true;
     flush();
+    m_endingFrame = false;
     m_lastFrameDrawCalls = m_drawCalls;
+    m_lastFrameBreaks = m_breaks;
     if (m_attached && Director::getInstance()->isDisplayStats()) drawStatistics();
 }
 
@@ -169,8 +173,13 @@ void GLRenderer::drawQuads(const Quad* quads, std::size_t count, Texture2D* text
     std::uint32_t textureName = texture->getName();
     if (textureName == 0 || !program->prepare()) return;
     if (m_batchCount > 0 &&
-        (m_batchTexture != textureName || m_batchProgram != program->getProgram() || m_batchBlend != blend))
+        (m_batchTexture != textureName || m_batchProgram != program->getProgram() || m_batchBlend != blend)) {
+        if (m_batchTexture != textureName) ++m_breaks.texture;
+        else if (m_batchProgram != program->getProgram()) ++m_breaks.program;
+        else ++m_breaks.blend;
+        m_stateBreak = true;
         flush();
+    }
     m_batchTexture = textureName;
     m_batchProgram = program->getProgram();
     m_batchMVPLocation = program->getMVPMatrixLocation();
@@ -264,6 +273,10 @@ bool GLRenderer::ensureBuffers() {
 
 void GLRenderer::flush() {
     if (m_batchCount == 0) return;
+    // A flush that no change of state asked for ends the batch for another reason; the frame's
+    // last batch is not a break.
+    if (!m_stateBreak && !m_endingFrame) ++m_breaks.other;
+    m_stateBreak = false;
     std::size_t count = m_batchCount;
     // Cleared first: the GL helpers below would otherwise flush again.
     m_batchCount = 0;

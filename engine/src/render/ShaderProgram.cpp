@@ -230,6 +230,11 @@ void ShaderProgram::setUniformLocationWith4f(int location, float v1, float v2, f
     glUniform4f(location, v1, v2, v3, v4);
 }
 
+void ShaderProgram::setUniformLocationWithMatrix3fv(int location, const float* matrix, int count) {
+    if (location < 0 || !matrix || count <= 0 || !use()) return;
+    glUniformMatrix3fv(location, count, GL_FALSE, matrix);
+}
+
 void ShaderProgram::setUniformLocationWithMatrix4fv(int location, const float* matrix, int count) {
     if (location < 0 || !matrix || count <= 0 || !use()) return;
     glUniformMatrix4fv(location, count, GL_FALSE, matrix);

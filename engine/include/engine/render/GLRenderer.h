@@ -82,6 +82,13 @@ public:
     void addDrawCalls(unsigned count) { m_drawCalls += count; }
     // Quads drawn this frame so far.
     std::size_t getQuadCount() const { return m_quadsThisFrame; }
+    // Why batches of the last finished frame ended before the frame did: a quad with another
+    // texture, program or blend (counted by the first that differs, in that order), or something
+    // else (a node's own GL drawing, a render target, a clip, a full batch).
+    struct BatchBreaks {
+        unsigned texture = 0, program = 0, blend = 0, other = 0;
+    };
+    const BatchBreaks& getLastFrameBreaks() const { return m_lastFrameBreaks; }
     // Appends every quad queued from now on (world coordinates) to `out`; null stops it. Benchmarks
     // replay a frame's quads as one batch to see what the batching costs.
     void setQuadRecorder(std::vector<Quad>* out) { m_recorder = out; }
@@ -160,6 +167,10 @@ private:
     unsigned m_lastFrameDrawCalls = 0;   // the last finished frame's draw calls
     std::size_t m_quadsThisFrame = 0;    // this frame's quads
     std::vector<Quad>* m_recorder = nullptr; // receives every queued quad while set (not owned)
+    BatchBreaks m_breaks;                // this frame's batch breaks so far
+    BatchBreaks m_lastFrameBreaks;       // the last finished frame's
+    bool m_stateBreak = false;           // the flush under way was asked for by a change of state
+    bool m_endingFrame = false;          // endFrame's own flush is under way
 };
 
 } // namespace engine

@@ -66,6 +66,7 @@ public:
     void setUniformLocationWith1f(int location, float value);
     void setUniformLocationWith2f(int location, float v1, float v2);
     void setUniformLocationWith4f(int location, float v1, float v2, float v3, float v4);
+    void setUniformLocationWithMatrix3fv(int location, const float* matrix, int count = 1);
     void setUniformLocationWithMatrix4fv(int location, const float* matrix, int count = 1);
     // Sets the MVP matrix from the renderer's projection and the model-view of the node being drawn.
     void setUniformsForBuiltins();

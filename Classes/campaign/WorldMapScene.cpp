@@ -1,0 +1,512 @@
+// The world map screen.
+#include "campaign/WorldMapScene.h"
+
+#include "Manager/DRUSpriteNode.h"
+#include "campaign/PopupTribute.h"
+#include "campaign/WorldMapLayer.h"
+#include "core/GameInfoMgr.h"
+#include "core/LanguageMgr.h"
+#include "core/ResourceManager.h"
+#include "core/SoundManager.h"
+#include "core/WorldMapMgr.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/RotateBy.h"
+#include "engine/actions/Sequence.h"
+#include "engine/base/Log.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/SystemSeam.h"
+#include "engine/scene/ImageMenuItem.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TrueTypeLabel.h"
+#include "java/AdsManager.h"
+#include "java/And_BackBtnMgr.h"
+#include "java/BuildManager.h"
+#include "java/IapManager.h"
+#include "java/JniBridge.h"
+#include "ui/BtnMgr.h"
+#include "ui/NetworkLoading.h"
+#include "ui/PopupOption.h"
+#include "ui/PopupSystem.h"
+#include "ui/PopupYesNo.h"
+#include "ui/QMDBtn.h"
+#include "ui/TopMenuLayer.h"
+
+namespace {
+
+constexpr int kStoreWithoutGameServices = 21;
+constexpr int kTributeTutorialStage = 5;
+
+std::string systemString(QM_SYSTEM_STRING_STATE id) { return LanguageMgr::getInstance()->getSystemString(id, 0, 0, 0); }
+
+struct RestoredProduct {
+    const char* id;
+    int cashRow;
+    bool dna;
+};
+
+// The store's product ids of restored purchases and the cash rows they credit.
+constexpr RestoredProduct kRestoredProducts[] = {
+    {"broccoli99", 4, false}, {"broccoli499", 0, false}, {"broccoli999", 1, false}, {"broccoli4999", 2, false},
+    {"broccoli9999", 3, false}, {"dna099", 9, true},     {"dna499", 5, true},      {"dna999", 6, true},
+    {"dna4999", 7, true},       {"dna9999", 8, true},
+};
+
+} // namespace
+
+engine::Scene* WorldMapScene::scene() {
+    auto* layer = new WorldMapScene();
+    engine::Scene* scene = engine::Scene::create();
+    if (!layer->init()) {
+        delete layer;
+        return scene;
+    }
+    layer->autorelease();
+    scene->addChild(layer);
+    return scene;
+}
+
+WorldMapScene::~WorldMapScene() {
+    // Left with the exit question open: it is taken down quietly. Closing it the usual way would
+    // switch on the buttons of the scene that replaced this one.
+    if (m_pExitPopup && m_pExitPopup->getActivation()) {
+        cleanUpExitPopup();
+    }
+}
+
+QMDBtn* WorldMapScene::makeButton(const char* image, void (WorldMapScene::*callback)(engine::Ref*)) {
+    QMDBtn* button = QMDBtn::create();
+    if (!button->initQMDBtn(image, false, 1.0f)) {
+        engine::log("WorldMapScene: no picture %s; its button stays inactive", image);
+    }
+    button->m_pTarget = this;
+    button->m_pfnCallback = engine::selector(callback);
+    button->setVisible(false);
+    addChild(button, 1);
+    return button;
+}
+
+bool WorldMapScene::init() {
+    // 1.
+    engine::log("WorldMapScene::init()");
+    if (!engine::Layer::init()) return false;
+    engine::Director::getInstance()->setDisplayStats(false);
+    setTouchEnabled(true);
+    // 2.
+    m_pTopMenu = TopMenuLayer::create();
+    m_pWorldMap = WorldMapLayer::create();
+    m_pWorldMap->initWorldMapLayer();
+    m_pWorldMap->m_pTarget = m_pTopMenu;
+    m_pWorldMap->m_pfnCallback = engine::selector(&TopMenuLayer::setTributeAsset);
+    addChild(m_pWorldMap, 0);
+    // 3. The cloud covers the map; it does not follow the map's growth.
+    m_pCloud = DRUSpriteNode::spriteWithFile("2052_cloud.ap", false);
+    if (m_pCloud) {
+        m_pCloud->setPosition(568.0f, 320.0f);
+        m_pCloud->setLoop(false, -1, 0, -1);
+        m_pCloud->m_pTarget = this;
+        m_pCloud->m_pfnSelector = engine::selector(&WorldMapScene::cloudAniEnd);
+        m_pCloud->setScaleX(1236.0f / 1136.0f);
+        m_pCloud->setScaleY(740.0f / 640.0f);
+        addChild(m_pCloud, 1);
+    }
+    // 4.
+    m_pTopMenu->initTopMenuLayer();
+    m_pTopMenu->setVisible(false);
+    addChild(m_pTopMenu, 1);
+    // 5.
+    if (GameInfoMgr::getInstance()->getStoreNum() != kStoreWithoutGameServices) {
+        m_pAchieveBtn = makeButton("Source/Public_Achievement.png", &WorldMapScene::achieveCallback);
+        m_pRankBtn = makeButton("Source/Public_Ranking.png", &WorldMapScene::rankingCallback);
+    }
+    // 6.
+    m_pEvolBtn = makeButton("Source/Evolution-button.png", &WorldMapScene::evolutionCallback);
+    if (engine::Sprite* glow = ResourceManager::getInstance()->createSpr("Source/Public/Public_EvolEffect.png")) {
+        glow->setBlendFunc(engine::BlendFunc{1, 1});
+        glow->runAction(engine::RepeatForever::create(engine::RotateBy::create(3.0f, -180.0f)));
+        m_pEvolBtn->addChild(glow);
+    }
+    m_pEvolAni = DRUSpriteNode::spriteWithFile("363_EvolButton.ap", false);
+    if (m_pEvolAni) {
+        m_pEvolAni->setLoop(true, -1, 0, -1);
+        m_pEvolBtn->addChild(m_pEvolAni);
+    }
+    // 7.
+    m_pOptionBtn = makeButton("Source/Public_Option.png", &WorldMapScene::optionCallback);
+    m_pSpareBtn = QMDBtn::create();
+    m_pSpareBtn->setVisible(false);
+    addChild(m_pSpareBtn.get(), 1);
+    // 8.
+    placeButtons();
+    // 9.
+    m_pPopup = PopupSystem::create();
+    m_pPopup->initPopupSystem(false);
+    addChild(m_pPopup, 5);
+    // 10.
+    m_pExitPopup = PopupYesNo::create();
+    m_pExitPopup->initPopupYesNo();
+    m_pExitPopup->m_pYesTarget = this;
+    m_pExitPopup->m_pfnYesCallback = engine::selector(&WorldMapScene::exit);
+    m_pExitPopup->m_pNoTarget = this;
+    m_pExitPopup->m_pfnNoCallback = engine::selector(&WorldMapScene::noExit);
+    addChild(m_pExitPopup, 5);
+    m_pShopBtn = QMDBtn::create();
+    // 11.
+    m_pVideoPopup = PopupYesNo::create();
+    m_pVideoPopup->initPopupYesNo();
+    m_pVideoPopup->m_pYesTarget = this;
+    m_pVideoPopup->m_pfnYesCallback = engine::selector(&WorldMapScene::RequestRewardedVideoAdShow);
+    addChild(m_pVideoPopup, 5);
+    // 12.
+    scheduleUpdate();
+    engine::sys::srand(static_cast<unsigned int>(engine::sys::time()));
+    // 13.
+    SoundManager::getInstance()->releaseSoundEffect();
+    SoundManager::getInstance()->playBGM("Sound/BGM/menu_background.mp3");
+    // 14.
+    runAction(engine::Sequence::create(engine::DelayTime::create(0.5f),
+                                       engine::CallFunc::create(this, &WorldMapScene::cloudAniStart)));
+    // 15.
+    if (GameInfoMgr::getInstance()->getNewContinent()) BtnMgr::getInstance()->vecBtnEnable(false);
+    // 16. Tribute amounts of an earlier visit were shown when it was left.
+    GameInfoMgr::getInstance()->tributeGoldQueue.clear();
+    m_bIsLeaving = false;
+    return true;
+}
+
+void WorldMapScene::placeButtons() {
+    const float originX = engine::Director::getInstance()->getVisibleOrigin().x;
+    float evolution = 197.0f, achieve = 844.0f, ranking = 939.0f, option = 1034.0f, spare = 749.0f;
+    if (originX > 64.0f) {
+        evolution = originX + 140.0f;
+        achieve = 1136.0f - originX - 235.0f;
+        ranking = 1136.0f - originX - 140.0f;
+        option = 1136.0f - originX - 45.0f;
+        spare = 806.0f;
+    }
+    m_pEvolBtn->setPosition(evolution, 530.0f);
+    if (m_pAchieveBtn) m_pAchieveBtn->setPosition(achieve, 530.0f);
+    if (m_pRankBtn) m_pRankBtn->setPosition(ranking, 530.0f);
+    m_pOptionBtn->setPosition(option, 530.0f);
+    m_pSpareBtn->setPosition(spare, 530.0f);
+}
+
+void WorldMapScene::registerWithTouchDispatcher() {
+    engine::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
+}
+
+void WorldMapScene::cloudAniStart() {
+    m_pWorldMap->startVisible();
+    m_bCloudFlag = true;
+    if (!m_pCloud) cloudAniEnd(nullptr);
+}
+
+void WorldMapScene::cloudAniEnd(engine::Node*) {
+    m_bCloudFlag = false;
+    m_bCloudOpened = true;
+    if (m_pCloud) {
+        m_pCloud->m_pTarget = nullptr;
+        m_pCloud->m_pfnSelector = nullptr;
+        m_pCloud->setSelectedAni(1);
+        m_pCloud->setLoop(false, -1, 0, -1);
+    }
+    m_pTopMenu->setVisible(true);
+    for (QMDBtn* button : {m_pEvolBtn, m_pAchieveBtn, m_pRankBtn, m_pOptionBtn, m_pSpareBtn.get()}) {
+        if (button) button->setVisible(true);
+    }
+    if (GameInfoMgr::getInstance()->getNewContinent()) {
+        openPopupTribute();
+    } else {
+        WorldMapMgr::getInstance()->setCurWorldState(WORLD_STATE_NONE);
+    }
+}
+
+void WorldMapScene::openPopupTribute() {
+    if (!m_bTributeBuilt) {
+        m_pTribute = PopupTribute::create();
+        m_pTribute->initPopupTribute();
+        m_pTribute->m_pTarget = this;
+        m_pTribute->m_pfnCallback = engine::selector(&WorldMapScene::appearTribute);
+        addChild(m_pTribute, 5);
+        m_bTributeBuilt = true;
+    }
+    m_pTribute->openPopupTribute();
+}
+
+void WorldMapScene::appearTribute(engine::Ref*) {
+    m_pWorldMap->appearTribute();
+    if (GameInfoMgr::getInstance()->getDoStage() == kTributeTutorialStage) startTutorial();
+}
+
+void WorldMapScene::startTutorial() {
+    if (m_pTutoLabel) return;
+    m_pTutoBox = ResourceManager::getInstance()->createSpr("Source/Exploration/Serch_MessageBox.png");
+    if (m_pTutoBox) {
+        m_pTutoBox->setPosition(568.0f, 110.0f);
+        m_pTutoBox->setScaleY(1.6f);
+        addChild(m_pTutoBox, 5);
+    }
+    m_pTutoLabel = engine::TrueTypeLabel::create(systemString(QM_SYSTEM_STRING_STATE_TUTORIAL_TRIBUTE_TIMES),
+                                                 "Fonts/arial.ttf", 30.0f, engine::Size(800.0f, 150.0f),
+                                                 engine::TextHAlignment::Center, engine::TextVAlignment::Center);
+    if (!m_pTutoLabel) return;
+    m_pTutoLabel->setPosition(568.0f, 110.0f);
+    addChild(m_pTutoLabel, 5);
+    m_pTutoGuide = DRUSpriteNode::spriteWithFile("368_TutoGuide.ap", false);
+    if (m_pTutoGuide) {
+        m_pTutoGuide->setLoop(true, -1, 0, -1);
+        const engine::Point marker = WorldMapMgr::getInstance()->worldPt[WORLD_STATE_TUTORIAL];
+        m_pTutoGuide->setPosition(marker.x, marker.y + 100.0f);
+        m_pTutoGuide->setVisible(false);
+        addChild(m_pTutoGuide);
+    }
+}
+
+void WorldMapScene::tutorialTouch(const engine::Point& point) {
+    if (!m_bTutoStep) {
+        m_pTutoLabel->setString(systemString(QM_SYSTEM_STRING_STATE_TUTORIAL_TRIBUTE_COLLECT));
+        if (m_pTutoGuide) m_pTutoGuide->setVisible(true);
+        m_bTutoStep = true;
+    } else if (WorldMapAreaLayer* tutorial = m_pWorldMap->getArea(0); tutorial && tutorial->getWaiState() == WAI_STATE_WAIT) {
+        m_pTutoLabel->setString(systemString(QM_SYSTEM_STRING_STATE_TUTORIAL_CAVES));
+    }
+    m_pWorldMap->touchTutoEvent(point);
+}
+
+void WorldMapScene::evolutionCallback(engine::Ref*) {
+    SoundManager::getInstance()->playButtonEffect();
+    m_bIsLeaving = true;
+    GameInfoMgr::getInstance()->setSubMenuState(SUBMENU_STATE_EVOLUTION);
+    GameInfoMgr::getInstance()->SceneChange(SCENE_STATE_SUBMENU);
+}
+
+void WorldMapScene::optionCallback(engine::Ref*) {
+    SoundManager::getInstance()->playButtonEffect();
+    if (!m_bOptionBuilt) {
+        m_pOption = PopupOption::create();
+        m_pOption->initPopupOption();
+        addChild(m_pOption, 5);
+        m_bOptionBuilt = true;
+    }
+    m_pOption->openPopupOption();
+}
+
+void WorldMapScene::achieveCallback(engine::Ref*) {
+    SoundManager::getInstance()->playButtonEffect();
+    JniBridge::callVoid("JNIAchievement", "(I)V", {static_cast<int>(GameInfoMgr::getInstance()->getTadpoleType())});
+    JniBridge::callVoid("JNIViewAchievement", "()V");
+}
+
+void WorldMapScene::rankingCallback(engine::Ref*) {
+    SoundManager::getInstance()->playButtonEffect();
+    JniBridge::callVoid("JNIRanking", "(I)V", {WorldMapMgr::getInstance()->getAllStarCnt()});
+    JniBridge::callVoid("JNIViewRanking", "()V");
+}
+
+void WorldMapScene::openExitPopup() {
+    if (m_pExitPopup->getActivation()) return;
+    m_pExitPopup->setInfo(systemString(QM_SYSTEM_STRING_STATE_EXIT_QUESTION).c_str(), 0.4f);
+    if (m_pShopBtn && !m_pShopBtn->getParent()) {
+        m_pShopBtn->m_pTarget = this;
+        m_pShopBtn->m_pfnCallback = engine::selector(&WorldMapScene::callShopCallback);
+        m_pShopBtn->setVisible(true);
+        m_pShopBtn->setScale(1.0f);
+        m_pShopBtn->setPosition(568.0f, 470.0f);
+        m_pExitPopup->addChild(m_pShopBtn.get());
+    }
+    if (!m_pCloseMenu) {
+        engine::ImageMenuItem* item = engine::ImageMenuItem::create(
+            "Source/Stage/Stage_Close.png", "Source/Stage/Stage_Close.png", this, &WorldMapScene::closeCallback);
+        m_pCloseMenu = item ? engine::Menu::create(item) : engine::Menu::create();
+        m_pCloseMenu->setPosition(886.0f, 375.0f);
+    }
+    if (!m_pCloseMenu->getParent()) m_pExitPopup->addChild(m_pCloseMenu.get(), 1);
+    StartAdView();
+}
+
+void WorldMapScene::cleanUpExitPopup() {
+    if (m_pShopBtn && m_pShopBtn->getParent()) m_pShopBtn->removeFromParent();
+    if (m_pCloseMenu && m_pCloseMenu->getParent()) m_pCloseMenu->removeFromParent();
+    if (m_pExitPopup) m_pExitPopup->setVisible(false);
+    EndAdView();
+}
+
+void WorldMapScene::exit(engine::Ref*) {
+    cleanUpExitPopup();
+    And_BackBtnMgr::getInstance()->quitChk();
+}
+
+void WorldMapScene::noExit(engine::Ref*) { cleanUpExitPopup(); }
+
+void WorldMapScene::closeCallback(engine::Ref*) { m_pExitPopup->closePopupYesNo(); }
+
+void WorldMapScene::callShopCallback(engine::Ref*) {
+    JniBridge::callVoid("JniCallShop", "(I)V", {BuildManager::getInstance()->m_nMarketState});
+}
+
+void WorldMapScene::callHomeCallback(engine::Ref*) { JniBridge::callVoid("JniCallHome", "()V"); }
+
+void WorldMapScene::setTopMenuInfo() { m_pTopMenu->setAsset(); }
+
+void WorldMapScene::RequestRewardedVideoAdShow(engine::Ref*) {
+    engine::log("RequestRewardedVideoAdShow 724");
+    JniBridge::callVoid("RequestRewardedVideoAdShowFunc", "()V");
+    engine::log("RequestRewardedVideoAdShow 743");
+}
+
+bool WorldMapScene::restoredProduct(const std::string& id, int& cashRow, bool& dna) {
+    for (const RestoredProduct& product : kRestoredProducts) {
+        if (id == product.id) {
+            cashRow = product.cashRow;
+            dna = product.dna;
+            return true;
+        }
+    }
+    return false;
+}
+
+void WorldMapScene::exchangeEnd() {
+    IapManager* iap = IapManager::getInstance();
+    const std::string id = iap->getRespCode();
+    NetworkLoading::getInstance()->endLoading();
+    engine::log("exchangeEnd product id = %s", id.c_str());
+    // The store's answer is taken as it comes: no store key is given to check a receipt here.
+    int row = 0;
+    bool dna = false;
+    GameInfoMgr* game = GameInfoMgr::getInstance();
+    if (restoredProduct(id, row, dna)) {
+        const int amount = game->cashInfo[row].nAmount;
+        if (dna) {
+            game->changeDna(amount);
+        } else {
+            game->changeBro(amount);
+        }
+        game->updateGameData();
+    } else {
+        engine::log("exchangeEnd: %s is not a product; nothing credited", id.c_str());
+    }
+    m_pPopup->setInfo(systemString(QM_SYSTEM_STRING_STATE_PURCHASE_COMPLETED).c_str(), 0.4f);
+    m_pTopMenu->setAsset();
+    iap->setRespCode("");
+}
+
+bool WorldMapScene::popupOpen() const {
+    return (m_pOption && m_pOption->getActivation()) || m_pPopup->getActivation() || m_pExitPopup->getActivation() ||
+           m_pVideoPopup->getActivation() || (m_pTribute && m_pTribute->getActivation());
+}
+
+void WorldMapScene::backKey() {
+    And_BackBtnMgr* back = And_BackBtnMgr::getInstance();
+    if (!back->getChkFlag()) return;
+    back->setChkFlag(false);
+    if (m_bCloudFlag || m_bIsLeaving || m_pTopMenu->getIsLeaving()) return;
+    if (m_pExitPopup->getActivation()) {
+        m_pExitPopup->closePopupYesNo();
+    } else if (m_pVideoPopup->getActivation()) {
+        m_pVideoPopup->closePopupYesNo();
+    } else if (m_pPopup->getActivation()) {
+        m_pPopup->closePopupSystem();
+    } else if (m_pOption && m_pOption->getActivation()) {
+        m_pOption->closePopupOption();
+    } else if (m_pTribute && m_pTribute->getActivation()) {
+        m_pTribute->closeCallback(nullptr);
+    } else if (!m_pWorldMap->getIsEntering()) {
+        openExitPopup();
+    }
+}
+
+void WorldMapScene::update(float dt) {
+    // 1.
+    if (m_bOptionBuilt) m_pOption->connectProcess();
+    // 2.
+    backKey();
+    // 3.
+    LanguageMgr* lang = LanguageMgr::getInstance();
+    if (lang->getChangeLang()) {
+        m_pTopMenu->setTadpole();
+        lang->setChangeLang(false);
+    }
+    // 4.
+    if (m_bCloudFlag && m_pCloud) m_pCloud->updateFrame(dt);
+    if (m_pEvolAni) m_pEvolAni->updateFrame(dt);
+    if (m_pTutoGuide) m_pTutoGuide->updateFrame(dt);
+    if (m_pTribute && m_pTribute->getActivation()) m_pTribute->update(dt);
+    // 5.
+    m_pWorldMap->update(dt);
+    // 6.
+    AdsManager* ads = AdsManager::getInstance();
+    if (ads->getGetItem()) {
+        RequestRewardedVideoAdShow();
+        ads->setGetItem(false);
+    }
+    // 7. One restored purchase a frame.
+    IapManager* iap = IapManager::getInstance();
+    if (!iap->getRespCode().empty()) {
+        iap->setSuccess(false);
+        engine::log("WorldMapScene: a restored purchase arrived");
+        exchangeEnd();
+    }
+}
+
+bool WorldMapScene::onTouchBegan(engine::Touch* touch) {
+    if (GameInfoMgr::getInstance()->getNewContinent()) return false;
+    if (!m_bCloudOpened) return true;
+    const engine::Point point = touch->getLocation();
+    if (popupOpen()) {
+        if (m_pExitPopup->getActivation() && m_pShopBtn) m_pShopBtn->touchBegan(point, 1, 1);
+        return true;
+    }
+    m_pTopMenu->touchBeganEvent(point);
+    m_pEvolBtn->touchBegan(point, 1, 1);
+    if (m_pAchieveBtn && m_pAchieveBtn->isActive()) m_pAchieveBtn->touchBegan(point, 1, 1);
+    if (m_pRankBtn && m_pRankBtn->isActive()) m_pRankBtn->touchBegan(point, 1, 1);
+    m_pOptionBtn->touchBegan(point, 1, 1);
+    m_pSpareBtn->touchBegan(point, 1, 1);
+    return true;
+}
+
+void WorldMapScene::onTouchMoved(engine::Touch* touch) {
+    if (GameInfoMgr::getInstance()->getNewContinent() || !m_bCloudOpened) return;
+    const engine::Point point = touch->getLocation();
+    if (popupOpen()) {
+        if (m_pExitPopup->getActivation() && m_pShopBtn) m_pShopBtn->touchMoved(point, 1, 1);
+        return;
+    }
+    m_pTopMenu->touchMoveEvent(point);
+    for (QMDBtn* button : {m_pEvolBtn, m_pAchieveBtn, m_pRankBtn, m_pOptionBtn, m_pSpareBtn.get()}) {
+        if (button) button->touchMoved(point, 1, 1);
+    }
+}
+
+void WorldMapScene::onTouchEnded(engine::Touch* touch) {
+    if (GameInfoMgr::getInstance()->getNewContinent()) return;
+    const engine::Point point = touch->getLocation();
+    if (m_pTutoLabel) {
+        tutorialTouch(point);
+        return;
+    }
+    if (!m_bCloudOpened) return;
+    if (m_pOption && m_pOption->getActivation()) {
+        m_pOption->touchEnded(point);
+        return;
+    }
+    if (m_pPopup->getActivation()) {
+        m_pPopup->touchEnded(point);
+        return;
+    }
+    if (m_pExitPopup->getActivation()) {
+        if (m_pShopBtn) m_pShopBtn->touchEnded(point, 1, 1);
+        return;
+    }
+    if (m_pVideoPopup->getActivation() || (m_pTribute && m_pTribute->getActivation())) return;
+    m_pTopMenu->touchEndEvent(point);
+    for (QMDBtn* button : {m_pEvolBtn, m_pAchieveBtn, m_pRankBtn, m_pOptionBtn, m_pSpareBtn.get()}) {
+        if (button) button->touchEnded(point, 1, 1);
+    }
+    m_pWorldMap->touchEndEvent(point);
+}

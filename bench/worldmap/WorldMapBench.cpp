@@ -1,0 +1,215 @@
+// The world map's build, from WorldMapScene::scene to the twelve standing markers, with the texture
+// caches purged before each build as a scene change leaves them, reported against one 60 Hz frame;
+// and one frame of the tribute pop-up's fireworks with a flight of items, drawn headless, beside the
+// engine stepping the same number of nodes with the same actions bare.
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "Manager/DRUSpriteNode.h"
+#include "campaign/PopupTribute.h"
+#include "campaign/WorldMapGetAreaItemLayer.h"
+#include "campaign/WorldMapLayer.h"
+#include "campaign/WorldMapScene.h"
+#include "core/GameInfoMgr.h"
+#include "core/ResourceManager.h"
+#include "core/UserInfoMgr.h"
+#include "core/WorldMapMgr.h"
+#include "TempFolder.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/EaseIn.h"
+#include "engine/actions/JumpTo.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/RotateBy.h"
+#include "engine/actions/Sequence.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SystemSeam.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+// The managers as the start-up chain leaves them, on a fresh data folder at reached stage 41.
+struct Campaign {
+    Campaign() {
+        engine::FileUtils::getInstance().setSearchRoots({QM_SAMPLE_ASSETS_DIR});
+        engine::FileUtils::getInstance().setWritablePath(data.root());
+        UserInfoMgr::getInstance()->initUserInfoMgr();
+        GameInfoMgr::getInstance()->setDoStage(41);
+        engine::Director* director = engine::Director::getInstance();
+        director->setDesignResolutionSize(1136.0f, 640.0f, engine::ResolutionPolicy::ExactFit);
+        director->setFrameSize(engine::Size(1136.0f, 640.0f));
+    }
+    qmtest::TempFolder data;
+};
+
+void BM_WorldMapBuild(benchmark::State& state) {
+    engine::LogCapture quiet;
+    Campaign campaign;
+    double totalMs = 0.0;
+    long builds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResourceManager::getInstance()->safeMemory();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        engine::Scene* scene = WorldMapScene::scene();
+        auto* screen = static_cast<WorldMapScene*>(scene->getChildren().front());
+        screen->getWorldMap()->visibleWorldMap();
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ++builds;
+        state.PauseTiming();
+        engine::AutoreleasePool::current().drain();
+        state.ResumeTiming();
+    }
+    state.counters["build_ms"] = totalMs / static_cast<double>(builds);
+    state.counters["per_frame"] = totalMs / static_cast<double>(builds) / kFrameMs;
+}
+BENCHMARK(BM_WorldMapBuild)->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// Drives the pop-up and the flight as the scene does each frame, restarting the flight when it lands.
+class TributeDriver : public engine::Node {
+public:
+    TributeDriver(PopupTribute* popup, WorldMapGetAreaItemLayer* flight) : m_popup(popup), m_flight(flight) {}
+    void update(float dt) override {
+        m_popup->update(dt);
+        m_flight->update(dt);
+        if (++m_frames % 100 == 0) m_flight->getItemStart(WAI_STATE_GOLD, engine::Point(345.0f, 300.0f));
+    }
+
+private:
+    PopupTribute* m_popup;
+    WorldMapGetAreaItemLayer* m_flight;
+    long m_frames = 0;
+};
+
+// The bare reference: as many plain sprites, ten flying with the flight's actions, four cycling
+// frames like the banner and the fireworks.
+class BareDriver : public engine::Node {
+public:
+    void add(engine::Sprite* sprite, bool flies) {
+        (flies ? m_fliers : m_others).push_back(sprite);
+    }
+    void start() {
+        for (engine::Sprite* s : m_fliers) {
+            s->stopAllActions();
+            s->setPosition(345.0f, 300.0f);
+            s->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 180.0f)));
+            s->runAction(engine::EaseIn::create(engine::JumpTo::create(1.5f, engine::Point(870.0f, 613.0f), 40.0f, 1), 3.0f));
+        }
+    }
+    void update(float) override {
+        for (engine::Sprite* s : m_others) s->setOpacity(static_cast<std::uint8_t>((m_frames * 7) & 0xff));
+        if (++m_frames % 100 == 0) start();
+    }
+
+private:
+    std::vector<engine::Sprite*> m_fliers;
+    std::vector<engine::Sprite*> m_others;
+    long m_frames = 0;
+};
+
+std::unique_ptr<engine::GLContext> headless(benchmark::State& state) {
+    std::unique_ptr<engine::GLContext> context = engine::GLContext::createHeadless(1136, 640);
+    if (!context || !context->makeCurrent()) {
+        state.SkipWithError("no headless EGL context");
+        return nullptr;
+    }
+    engine::GLRenderer::getInstance().attachToDirector();
+    return context;
+}
+
+void endScene() {
+    engine::Director* director = engine::Director::getInstance();
+    director->setRenderer(nullptr);
+    director->end();
+    director->stepFrame(0.0f);
+    engine::AutoreleasePool::current().drain();
+}
+
+void BM_TributeFrame(benchmark::State& state) {
+    engine::LogCapture quiet;
+    Campaign campaign;
+    engine::sys::ScopedRandomSource random{engine::sys::SeededRandom(5)};
+    std::unique_ptr<engine::GLContext> context = headless(state);
+    if (!context) return;
+    {
+        engine::Scene* scene = engine::Scene::create();
+        PopupTribute* popup = PopupTribute::create();
+        popup->initPopupTribute();
+        scene->addChild(popup, 5);
+        WorldMapGetAreaItemLayer* flight = WorldMapGetAreaItemLayer::create();
+        flight->initWorldMapGetAreaItemLayer();
+        scene->addChild(flight, 2);
+        auto* driver = new TributeDriver(popup, flight);
+        driver->init();
+        scene->addChild(driver);
+        driver->release();
+        engine::Director::getInstance()->runWithScene(scene);
+        engine::Director::getInstance()->stepFrame(0.0f);
+        driver->scheduleUpdate();
+        popup->openPopupTribute();
+        flight->getItemStart(WAI_STATE_GOLD, engine::Point(345.0f, 300.0f));
+        for (int i = 0; i < 120; ++i) engine::Director::getInstance()->stepFrame(kFrame);
+        for (auto _ : state) {
+            engine::Director::getInstance()->stepFrame(kFrame);
+            glFinish();
+        }
+        state.counters["draw_calls"] = engine::GLRenderer::getInstance().getLastFrameDrawCalls();
+    }
+    endScene();
+    context.reset();
+}
+BENCHMARK(BM_TributeFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+void BM_TributeFrameBareNodes(benchmark::State& state) {
+    engine::LogCapture quiet;
+    Campaign campaign;
+    std::unique_ptr<engine::GLContext> context = headless(state);
+    if (!context) return;
+    {
+        engine::Scene* scene = engine::Scene::create();
+        auto* driver = new BareDriver();
+        driver->init();
+        scene->addChild(driver);
+        driver->release();
+        // The pop-up's dimmed layer, banner, captions, labels, OK, three fireworks; the flight's ten
+        // particles and its flash.
+        for (int i = 0; i < 12; ++i) {
+            engine::Sprite* s = engine::Sprite::create("Source/WorldMap/Clear_TimeFont_B.png");
+            s->setPosition(400.0f + 20.0f * static_cast<float>(i), 200.0f);
+            scene->addChild(s, 5);
+            driver->add(s, false);
+        }
+        for (int i = 0; i < 11; ++i) {
+            engine::Sprite* s = engine::Sprite::create("Sprite/31552.png");
+            scene->addChild(s, 2);
+            driver->add(s, i < 10);
+        }
+        engine::Director::getInstance()->runWithScene(scene);
+        engine::Director::getInstance()->stepFrame(0.0f);
+        driver->scheduleUpdate();
+        driver->start();
+        for (int i = 0; i < 120; ++i) engine::Director::getInstance()->stepFrame(kFrame);
+        for (auto _ : state) {
+            engine::Director::getInstance()->stepFrame(kFrame);
+            glFinish();
+        }
+        state.counters["draw_calls"] = engine::GLRenderer::getInstance().getLastFrameDrawCalls();
+    }
+    endScene();
+    context.reset();
+}
+BENCHMARK(BM_TributeFrameBareNodes)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+} // namespace
