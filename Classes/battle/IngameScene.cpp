@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/AITestis.h"
 #include "battle/ConnectTestis.h"
 #include "battle/FingerLayer.h"
 #include "battle/IngameLayer.h"
@@ -518,4 +519,7 @@ void IngameScene::checkTutorial() {
     }
 }
 
-void IngameScene::installBattleRules() {}
+void IngameScene::installBattleRules() {
+    IngameLogicMgr* registry = IngameLogicMgr::getInstance();
+    if (!registry->getComAI()) registry->setComAI(AITestisRules::getInstance());
+}
