@@ -94,11 +94,13 @@ TEST_F(PopupScreenshotTest, ThePauseShowsLitAndLockedSendItemsOverTheDimmedField
         engine::Node* item = pause->getSendItem(i);
         xs[i] = 569.0f + item->getPositionX();
     }
-    EXPECT_TRUE(near(image, xs[0], 352, rgb(0x34, 0x98, 0xdb), 12)) << "level 1 lit";
-    EXPECT_TRUE(near(image, xs[1], 352 + 28, rgb(0x1a, 0xbc, 0x9c), 8)) << "level 2 unlocked, its ring";
-    EXPECT_FALSE(near(image, xs[1], 352, rgb(0x1a, 0xbc, 0x9c), 4, 20)) << "level 2 not lit";
+    const std::uint32_t on = rgb(0xf3, 0x9c, 0x12), off = rgb(0x7e, 0x51, 0x09), locked = rgb(0x4a, 0x4a, 0x4a);
+    EXPECT_TRUE(near(image, xs[0] - 20, 352 + 20, on, 6, 24)) << "level 1 lit";
+    EXPECT_TRUE(near(image, xs[1] - 20, 352 + 20, off, 6, 24)) << "level 2 unlocked, not chosen";
+    EXPECT_FALSE(near(image, xs[1] - 20, 352 + 20, on, 6, 24)) << "level 2 not lit";
     for (int i = 2; i < 4; ++i) {
-        EXPECT_TRUE(near(image, xs[i] + 20, 352 + 20, rgb(0x55, 0x55, 0x55), 6)) << "level " << i + 1 << " locked";
+        EXPECT_TRUE(near(image, xs[i] - 20, 352 + 20, locked, 6, 16)) << "level " << i + 1 << " locked";
+        EXPECT_FALSE(near(image, xs[i] - 20, 352 + 20, off, 6, 24)) << "level " << i + 1 << " not unlocked";
     }
     EXPECT_TRUE(near(image, 568, 500, rgb(0x22, 0x31, 0x3f), 6)) << "the pop-up's background";
     EXPECT_TRUE(near(image, 363, 195, rgb(0x3a, 0x7b, 0xd5), 40)) << "Retry";

@@ -98,9 +98,9 @@ TEST(ResultHostRunTest, TheTutorialIsPausedWonAndDoneLeadsToTheContinentWithTheR
     const Pixel field = pixelAt(folder.path("battle.png"), 1100, 400);
     const Pixel dimmed = pixelAt(folder.path("pause.png"), 1100, 400);
     EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (field.r + field.g + field.b) * 3 / 4) << "the field is dimmed";
-    EXPECT_TRUE(near(pixelAt(folder.path("pause.png"), 415, 275), 0x34, 0x98, 0xdb, 24)) << "level 1 lit";
+    EXPECT_TRUE(near(pixelAt(folder.path("pause.png"), 415, 268), 0xf3, 0x9c, 0x12, 24)) << "level 1 lit";
     for (int x : {505, 594, 683}) {
-        EXPECT_TRUE(near(pixelAt(folder.path("pause.png"), x, 275), 0x55, 0x55, 0x55, 16)) << "locked at " << x;
+        EXPECT_TRUE(near(pixelAt(folder.path("pause.png"), x, 268), 0x4a, 0x4a, 0x4a, 16)) << "locked at " << x;
     }
     EXPECT_NE(log.find("[java] JniStartAdView()"), std::string::npos) << "the banner while paused";
     EXPECT_NE(log.find("[java] JniEndAdView()"), std::string::npos);
