@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace host {
 namespace {
@@ -110,6 +112,38 @@ const char* hostUsage() {
            "  460 resume                      and comes back\n"
            "  500 set purchase fail           change one --java setting from this frame on\n"
            "  900 quit                        stop the host (exit 0)\n";
+}
+
+bool checkRunPlan(const HostOptions& options, std::string& error) {
+    namespace fs = std::filesystem;
+    for (const Screenshot& shot : options.screenshots) {
+        const std::string what = "--screenshot " + std::to_string(shot.frame) + ":" + shot.file + ": ";
+        if (options.frames >= 0 && shot.frame >= options.frames) {
+            error = what + "the run ends after " + std::to_string(options.frames) + " frames (0 to " +
+                    std::to_string(options.frames - 1) + "), so frame " + std::to_string(shot.frame) + " is never drawn";
+            return false;
+        }
+        std::error_code ec;
+        const fs::path file(shot.file);
+        const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+        if (!fs::is_directory(folder, ec)) {
+            error = what + "there is no folder " + folder.string() + " to write it into";
+            return false;
+        }
+        if (fs::is_directory(file, ec)) {
+            error = what + "that is a folder, not a file";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string headlessNotice(const HostOptions& options, bool noDisplay) {
+    const std::string start = noDisplay ? "no display, running headless" : "running headless";
+    if (options.frames >= 0) return noDisplay ? start : "";
+    return start +
+           " with no end (no --frames N): stop it with Ctrl+C; --frames N ends the run after N frames and "
+           "--screenshot FRAME:FILE.png writes a frame as a picture (--help for more)";
 }
 
 bool checkJavaSetting(const std::string& key, const std::string& value, std::string& error) {

@@ -40,6 +40,14 @@ std::string defaultDataFolder();
 
 const char* hostUsage();
 
+// What the run could not do, found before it starts: a screenshot of a frame past --frames, or into
+// a folder that does not exist, or onto a folder. False with `error` naming the screenshot.
+bool checkRunPlan(const HostOptions& options, std::string& error);
+
+// The first line a headless run prints: that it runs with no end when --frames is not given, how to
+// stop it and what gives pictures; "" when the run has an end.
+std::string headlessNotice(const HostOptions& options, bool noDisplay);
+
 // Whether KEY may be set on the Java stand-in (--java KEY=VALUE, the script's `set`) to VALUE; on
 // false `error` says why ("unknown key ..." or what the key takes).
 bool checkJavaSetting(const std::string& key, const std::string& value, std::string& error);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace host {
@@ -31,16 +32,26 @@ std::vector<ScriptEvent> parseHostScript(std::string_view text, std::vector<std:
         if (hash != std::string::npos) line.erase(hash);
         std::istringstream in(line);
         std::string command;
-        long frame = 0;
-        if (!(in >> frame)) {
-            in.clear();
-            std::string rest;
-            if (in >> rest) errors.push_back("line " + std::to_string(number) + ": expected a frame number first");
+        std::string first;
+        if (!(in >> first)) continue; // a blank or comment line
+        auto fail = [&](const std::string& why) { errors.push_back("line " + std::to_string(number) + ": " + why); };
+        const size_t digitsFrom = first[0] == '-' || first[0] == '+' ? 1 : 0;
+        if (digitsFrom == first.size() ||
+            !std::all_of(first.begin() + static_cast<long>(digitsFrom), first.end(),
+                         [](unsigned char c) { return c >= '0' && c <= '9'; })) {
+            fail("expected a frame number first");
             continue;
         }
-        auto fail = [&](const std::string& why) { errors.push_back("line " + std::to_string(number) + ": " + why); };
-        if (frame < 0 || frame > kMaxFrame) {
-            fail("frame out of range");
+        // A frame of any length is read as a number, so a large one is named as out of range.
+        const size_t significant = first.find_first_not_of('0', digitsFrom);
+        const bool huge = significant != std::string::npos && first.size() - significant > 9;
+        const long frame = huge ? kMaxFrame + 1 : std::strtol(first.c_str(), nullptr, 10);
+        if (first[0] == '-' && frame != 0) {
+            fail("frame out of range (frames count from 0)");
+            continue;
+        }
+        if (frame > kMaxFrame) {
+            fail("frame out of range (at most " + std::to_string(kMaxFrame) + ")");
             continue;
         }
         if (!(in >> command)) {

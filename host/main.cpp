@@ -81,6 +81,13 @@ int main(int argc, char** argv) {
         std::printf("%s", host::hostUsage());
         return 0;
     }
+    if (!host::checkRunPlan(options, error)) {
+        std::fprintf(stderr, "quillmarch: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.headless && options.frames < 0) {
+        std::fprintf(stderr, "quillmarch: %s\n", host::headlessNotice(options, false).c_str());
+    }
 
     const std::string assets = options.assets.empty() ? fromEnvironment("QM_ASSETS", QM_SAMPLE_ASSETS_DIR) : options.assets;
     std::error_code ec;
@@ -116,7 +123,7 @@ int main(int argc, char** argv) {
     if (!options.headless) {
         window = host::HostWindow::open(kWidth, kHeight, "Quillmarch");
         g_hostWindow = window;
-        if (!window) std::fprintf(g_terminal, "quillmarch: no display, running headless\n");
+        if (!window) std::fprintf(g_terminal, "quillmarch: %s\n", host::headlessNotice(options, true).c_str());
     }
     std::unique_ptr<engine::GLContext> gl = window ? engine::GLContext::createForX11Window(window->display(), window->window())
                                                    : engine::GLContext::createHeadless(kWidth, kHeight);
@@ -164,6 +171,7 @@ int main(int argc, char** argv) {
 
     size_t nextEvent = 0;
     bool warnedUnsettled = false;
+    int exitCode = 0;
     auto nextFrameAt = std::chrono::steady_clock::now();
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (window) window->pollEvents(events);
@@ -190,7 +198,12 @@ int main(int argc, char** argv) {
         if (!java.drawFrame()) return fail("a frame failed: " + java.lastError());
         for (const host::Screenshot& shot : options.screenshots) {
             if (shot.frame != frame) continue;
-            if (!writeScreenshot(shot.file, gl->width(), gl->height(), error)) return fail(error);
+            // A picture that cannot be written is reported; the run and its data go on.
+            if (!writeScreenshot(shot.file, gl->width(), gl->height(), error)) {
+                std::fprintf(g_terminal, "quillmarch: frame %ld not written: %s\n", frame, error.c_str());
+                exitCode = 1;
+                continue;
+            }
             std::fprintf(g_terminal, "quillmarch: frame %ld written to %s\n", frame, shot.file.c_str());
         }
         if (window) gl->swapBuffers();
@@ -205,5 +218,5 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
     std::fflush(stderr);
-    return 0;
+    return exitCode;
 }

@@ -4,6 +4,7 @@
 #include "app/PlaceholderScene.h"
 #include "battle/IngameScene.h"
 #include "campaign/WorldMapScene.h"
+#include "growth/SubMenuScene.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
@@ -13,7 +14,7 @@ engine::Scene* SceneFactory::createScene(SCENE_STATE state) {
     case SCENE_STATE_CONTINENT: return PlaceholderScene::scene(state);
     case SCENE_STATE_EXPLORATION: return PlaceholderScene::scene(state);
     case SCENE_STATE_SHOP: return PlaceholderScene::scene(state);
-    case SCENE_STATE_SUBMENU: return PlaceholderScene::scene(state);
+    case SCENE_STATE_SUBMENU: return SubMenuScene::scene();
     case SCENE_STATE_INGAME: return IngameScene::scene();
     case SCENE_STATE_PRE: break;
     }

@@ -46,9 +46,10 @@ std::vector<std::uint8_t> FileManager::getXMLData(const std::string& fileName) {
     engine::log("FileManager::getXMLData 38 fullpath=%s", fullPath.c_str());
     std::vector<std::uint8_t> bytes;
     if (!fullPath.empty()) bytes = files.getFileData(fullPath, engine::FileUtils::ReadMode::Text);
-    // The bytes carry no terminator: print exactly as many as were read, and only a head of a big file.
-    const int shown = static_cast<int>(std::min<std::size_t>(bytes.size(), 256));
-    engine::log("FileManager::getXMLData 40 data=%.*s", shown, reinterpret_cast<const char*>(bytes.data()));
+    // Only the head of a big file, and only as text: a damaged file's control bytes come out escaped.
+    const std::string shown =
+        engine::printable(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 256);
+    engine::log("FileManager::getXMLData 40 data=%s", shown.c_str());
     return bytes;
 }
 

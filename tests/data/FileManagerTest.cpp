@@ -100,6 +100,14 @@ TEST_F(FileManagerFiles, GetXMLDataLogsNameFullPathAndOnlyTheBytesRead) {
     EXPECT_EQ(lines[0], "FileManager::getXMLData 36 filename=Data/x.xml");
     EXPECT_EQ(lines[1], "FileManager::getXMLData 38 fullpath=" + m_temp.path("Data/x.xml"));
     EXPECT_EQ(lines[2], "FileManager::getXMLData 40 data=<a/>");
+
+    // A damaged sheet's bytes are quoted as text: no control byte reaches the terminal.
+    m_temp.writeFile("Data/bad.xml", std::string("\x1b]0;owned\x07<Work\0book\n", 21));
+    capture.clear();
+    bytes = FileManager::getXMLData("Data/bad.xml");
+    EXPECT_EQ(bytes.size(), 21u) << "the bytes themselves are untouched";
+    ASSERT_EQ(capture.lines().size(), 3u);
+    EXPECT_EQ(capture.lines()[2], "FileManager::getXMLData 40 data=\\x1b]0;owned\\x07<Work\\x00book\\n");
 }
 
 } // namespace

@@ -29,6 +29,26 @@ TEST(Log, LongLinesAreNotCut) {
     EXPECT_EQ(capture.lines()[0].size(), 5001u);
 }
 
+TEST(Log, OutsideBytesArePrintedAsTextWithEveryOtherByteEscaped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<?xml version=\"1.0\"?>", "<?xml version=\"1.0\"?>"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\x1b[2J\x07" "bell", "\\x1b[2J\\x07bell"},           // a terminal's clear-screen and bell
+        {"line\nnext\r\tend", "line\\nnext\\r\\tend"},
+        {"back\\slash", "back\\\\slash"},                   // so an escape in the file reads apart
+        {"\x7f", "\\x7f"},
+        {"한글 かな", "한글 かな"},                             // whole UTF-8 characters stay
+        {"\xc2\x9b", "\\xc2\\x9b"},                           // a C1 control (CSI) in UTF-8 form
+        {"\xff\xfe<", "\\xff\\xfe<"},                         // broken UTF-8
+        {"\xe2\x82", "\\xe2\\x82"},                           // a character cut short
+        {"\xc0\xaf", "\\xc0\\xaf"},                           // an overlong form
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                 // a surrogate
+    };
+    for (const auto& [bytes, shown] : cases) EXPECT_EQ(engine::printable(bytes), shown) << shown;
+    EXPECT_EQ(engine::printable(std::string(300, 'x'), 256), std::string(256, 'x') + "...");
+    EXPECT_EQ(engine::printable("abc", 3), "abc");
+}
+
 TEST(Log, LogOnlyAssertionPrintsMessageFunctionAndLineThenGoesOn) {
     engine::LogCapture capture;
     int reached = 0;

@@ -1,7 +1,11 @@
 // The desktop host's command line and input scripts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "HostOptions.h"
 #include "HostScript.h"
@@ -133,6 +137,69 @@ TEST(HostOptions, BadReplayValuesAreRefused) {
     }
 }
 
+TEST(HostOptions, ScreenshotsTheRunCannotTakeAreRefusedBeforeItStarts) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("host-plan-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "shots" / "taken.png");
+    const std::string shots = (dir / "shots").string();
+    struct Case {
+        long frames;
+        long frame;
+        std::string file;
+        const char* error; // "" when the plan holds
+    };
+    const Case cases[] = {
+        {120, 119, shots + "/a.png", ""},
+        {-1, 5000, shots + "/a.png", ""},
+        {120, 0, "relative.png", ""}, // the working folder
+        {120, 120, shots + "/a.png", "the run ends after 120 frames (0 to 119), so frame 120 is never drawn"},
+        {0, 0, shots + "/a.png", "the run ends after 0 frames"},
+        {120, 3, shots + "/missing/a.png", "there is no folder"},
+        {120, 3, shots + "/taken.png", "that is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " at " + std::to_string(c.frame));
+        HostOptions options;
+        options.frames = c.frames;
+        options.screenshots.push_back({c.frame, c.file});
+        options.screenshots.push_back({0, shots + "/fine.png"});
+        std::string error;
+        EXPECT_EQ(host::checkRunPlan(options, error), *c.error == '\0') << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (*c.error) {
+            EXPECT_EQ(error.rfind("--screenshot " + std::to_string(c.frame) + ":" + c.file, 0), 0u) << error;
+        }
+    }
+    fs::remove_all(dir);
+}
+
+TEST(HostOptions, HeadlessRunsWithoutAnEndSaySoAndHelpShowsEveryScriptCommand) {
+    HostOptions endless;
+    const std::string notice = host::headlessNotice(endless, false);
+    for (const char* part : {"running headless with no end", "Ctrl+C", "--frames N", "--screenshot FRAME:FILE.png"}) {
+        EXPECT_NE(notice.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(host::headlessNotice(endless, true).rfind("no display, running headless with no end", 0), 0u);
+    HostOptions bounded;
+    bounded.frames = 10;
+    EXPECT_EQ(host::headlessNotice(bounded, false), "");
+    EXPECT_EQ(host::headlessNotice(bounded, true), "no display, running headless");
+
+    // Every script command with an example line that the script reader takes.
+    const std::string usage = host::hostUsage();
+    for (const char* example : {"120 tap 568 320", "200 drag 100 500 700 300 30", "250 down 1 300 200", "252 move 1 310 200",
+                                "254 up 1 310 200", "256 cancel 2 10 10", "300 back", "400 pause", "460 resume",
+                                "500 set purchase fail", "900 quit"}) {
+        EXPECT_NE(usage.find(example), std::string::npos) << example;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(host::parseHostScript(example, errors).empty()) << example;
+        EXPECT_TRUE(errors.empty()) << example;
+    }
+    for (const char* option : {"--seed N", "--clock", "--java KEY=VALUE", "--script FILE", "--screenshot FRAME:FILE"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
 TEST(HostOptions, DataFolderFollowsTheXdgRules) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
@@ -212,14 +279,21 @@ TEST(HostScript, BadLinesAreNamedAndLeftOut) {
         "5 set\n"                 // 10: no key
         "5 set purchase maybe\n"  // 11: not a purchase answer
         "5 set colour red\n"      // 12: no such key
+        "99999999999999999999999 tap 1 2\n" // 13: past the last frame, however long
+        "100000001 back\n"        // 14: past the last frame
+        "10tap 1 2\n"             // 15: no frame number
         "6 tap 1 2\n"
+        "100000000 back\n"
         "7 set video cancel\n",
         errors);
-    ASSERT_EQ(errors.size(), 12u);
+    ASSERT_EQ(errors.size(), 15u);
     for (size_t i = 0; i < errors.size(); ++i) {
         EXPECT_EQ(errors[i].rfind("line " + std::to_string(i + 1) + ":", 0), 0u) << errors[i];
     }
-    EXPECT_EQ(events.size(), 3u);
+    EXPECT_EQ(events.size(), 4u);
+    EXPECT_NE(errors[12].find("frame out of range"), std::string::npos) << errors[12];
+    EXPECT_NE(errors[13].find("frame out of range"), std::string::npos) << errors[13];
+    EXPECT_NE(errors[6].find("frame out of range"), std::string::npos) << errors[6];
     EXPECT_NE(errors[10].find("purchase takes success or fail"), std::string::npos) << errors[10];
     EXPECT_NE(errors[11].find("unknown Java setting"), std::string::npos) << errors[11];
 }

@@ -209,6 +209,20 @@ TEST_F(HostRunTest, WithoutADisplayItRunsHeadlessAndSaysSo) {
     const HostRun result = run("--frames 3 --fixed-dt --data '" + (dir / "data").string() + "'", "-u DISPLAY");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("no display, running headless"), std::string::npos) << result.output;
+
+    // With no end, the first line says so, how to stop it and what gives pictures.
+    std::ofstream(dir / "quit.txt") << "5 quit\n";
+    for (const char* how : {"--headless", ""}) {
+        SCOPED_TRACE(how);
+        const HostRun endless = run(std::string(how) + " --fixed-dt --data '" + (dir / "data").string() + "' --script '" +
+                                        (dir / "quit.txt").string() + "'",
+                                    "-u DISPLAY");
+        EXPECT_EQ(endless.exitCode, 0) << endless.output;
+        const std::string first = endless.output.substr(0, endless.output.find('\n'));
+        EXPECT_NE(first.find("running headless with no end"), std::string::npos) << endless.output;
+        EXPECT_NE(first.find("Ctrl+C"), std::string::npos) << first;
+        EXPECT_NE(first.find("--screenshot"), std::string::npos) << first;
+    }
 }
 
 // Finds the host's top-level window by its title.
@@ -311,6 +325,8 @@ TEST_F(HostRunTest, WhatItCannotStartWithoutIsNamed) {
         {"--seed 0x10" + data, "", 2, "--seed needs a whole number"},
         {"--clock '2026-02-30 12:00:00'" + data, "", 2, "--clock needs a date and time"},
         {"--java colour=red" + data, "", 2, "unknown Java setting \"colour\""},
+        {"--frames 10 --screenshot 10:'" + (dir / "late.png").string() + "'" + data, "", 2, "is never drawn"},
+        {"--frames 10 --screenshot 1:'" + (dir / "no" / "such.png").string() + "'" + data, "", 2, "there is no folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -318,6 +334,7 @@ TEST_F(HostRunTest, WhatItCannotStartWithoutIsNamed) {
         EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
         EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
     }
+    EXPECT_FALSE(fs::exists(dir / "late.png"));
 }
 
 } // namespace

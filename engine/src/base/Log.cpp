@@ -48,6 +48,54 @@ AssertHandler g_assertHandler = &defaultAssertHandler;
 
 } // namespace
 
+std::string printable(std::string_view bytes, size_t limit) {
+    const bool cut = bytes.size() > limit;
+    if (cut) bytes = bytes.substr(0, limit);
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    auto hex = [&](unsigned char c) {
+        static const char digits[] = "0123456789abcdef";
+        out += "\\x";
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    };
+    for (size_t i = 0; i < bytes.size();) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            if (c == '\\') out += '\\';
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        if (c == '\n' || c == '\r' || c == '\t') {
+            out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
+            ++i;
+            continue;
+        }
+        // A whole UTF-8 character of two to four bytes, not a C1 control (U+0080 to U+009F), not an
+        // overlong form or a surrogate.
+        const size_t extra = c >= 0xc2 && c <= 0xdf ? 1 : c >= 0xe0 && c <= 0xef ? 2 : c >= 0xf0 && c <= 0xf4 ? 3 : 0;
+        bool whole = extra > 0 && i + extra < bytes.size();
+        unsigned int cp = extra == 1 ? (c & 0x1f) : extra == 2 ? (c & 0x0f) : (c & 0x07);
+        for (size_t k = 1; whole && k <= extra; ++k) {
+            const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
+            whole = (next & 0xc0) == 0x80;
+            cp = (cp << 6) | (next & 0x3f);
+        }
+        whole = whole && cp >= 0xa0 && !(cp >= 0xd800 && cp <= 0xdfff) && cp <= 0x10ffff &&
+                !(extra == 2 && cp < 0x800) && !(extra == 3 && cp < 0x10000);
+        if (whole) {
+            out.append(bytes.data() + i, extra + 1);
+            i += extra + 1;
+        } else {
+            hex(c);
+            ++i;
+        }
+    }
+    if (cut) out += "...";
+    return out;
+}
+
 void logv(const char* format, va_list args) {
     char small[512];
     va_list copy;

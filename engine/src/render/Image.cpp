@@ -1,8 +1,10 @@
-// PNG (libpng's simplified API) and JPEG (libjpeg) decoding into RGBA, and PNG writing.
+// PNG (libpng: the simplified API for 8-bit files, the row API for 16-bit ones) and JPEG (libjpeg)
+// decoding into RGBA, and PNG writing.
 #include "engine/render/Image.h"
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <jpeglib.h>
@@ -26,7 +28,8 @@ bool sizeAcceptable(std::uint64_t width, std::uint64_t height) {
 struct JpegErrorManager {
     jpeg_error_mgr base;        // libjpeg's own part; must come first
     std::jmp_buf jump;          // where error_exit returns to
-    bool truncated = false;     // the data ended early (libjpeg would pad it with grey)
+    bool truncated = false;     // the data ended (libjpeg then feeds an end marker of its own)
+    bool dataMissing = false;   // a scan needed bits past the end of its data (libjpeg pads them)
     char message[JMSG_LENGTH_MAX];
 };
 
@@ -40,6 +43,7 @@ void jpegEmitMessage(j_common_ptr cinfo, int level) {
     auto* errors = reinterpret_cast<JpegErrorManager*>(cinfo->err);
     if (level < 0) {
         if (cinfo->err->msg_code == JWRN_JPEG_EOF) errors->truncated = true;
+        if (cinfo->err->msg_code == JWRN_HIT_MARKER) errors->dataMissing = true;
         cinfo->err->num_warnings++;
     }
 }
@@ -56,6 +60,32 @@ struct JpegJob {
     char failure[JMSG_LENGTH_MAX + 64] = {0};
 };
 
+// What libjpeg may allocate for one picture (the whole-image coefficient buffers of a progressive
+// file of the largest accepted size fit well within it); past it the decode fails instead.
+constexpr long kJpegMemoryBudget = 256L << 20;
+
+// True when every coefficient of every component reached its last bit: a progressive file whose
+// later scans are missing decodes, but only as a blurred picture.
+bool progressiveComplete(const jpeg_decompress_struct& cinfo) {
+    if (!cinfo.progressive_mode || !cinfo.coef_bits) return true;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            if (cinfo.coef_bits[c][k] != 0) return false;
+        }
+    }
+    return true;
+}
+
+// Ink to light: (255 - ink) of the colour times (255 - ink) of black, rounded. Adobe's files (and
+// every YCCK file) store the ink inverted, 255 for none.
+inline std::uint8_t inkChannel(unsigned colour, unsigned black, bool inverted) {
+    if (!inverted) {
+        colour = 255 - colour;
+        black = 255 - black;
+    }
+    return static_cast<std::uint8_t>((colour * black + 127) / 255);
+}
+
 // Returns true on success; on failure `job.failure` says why. No C++ object is created inside.
 bool runJpeg(JpegJob& job, const std::uint8_t* data, std::size_t size) {
     job.cinfo.err = jpeg_std_error(&job.errors.base);
@@ -69,9 +99,21 @@ bool runJpeg(JpegJob& job, const std::uint8_t* data, std::size_t size) {
     jpeg_create_decompress(&job.cinfo);
     jpeg_mem_src(&job.cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&job.cinfo, TRUE);
-    job.cinfo.out_color_space = JCS_RGB;
+    // The claimed size is checked before anything is decoded or allocated for it.
+    if (!sizeAcceptable(job.cinfo.image_width, job.cinfo.image_height)) {
+        std::snprintf(job.failure, sizeof job.failure, "the header claims %ux%u pixels", job.cinfo.image_width,
+                      job.cinfo.image_height);
+        jpeg_destroy_decompress(&job.cinfo);
+        return false;
+    }
+    job.cinfo.mem->max_memory_to_use = kJpegMemoryBudget;
+    const bool ink = job.cinfo.jpeg_color_space == JCS_CMYK || job.cinfo.jpeg_color_space == JCS_YCCK;
+    const bool inverted = ink && (job.cinfo.saw_Adobe_marker || job.cinfo.jpeg_color_space == JCS_YCCK);
+    job.cinfo.out_color_space = ink ? JCS_CMYK : JCS_RGB;
+    const int components = ink ? 4 : 3;
     jpeg_start_decompress(&job.cinfo);
-    if (!sizeAcceptable(job.cinfo.output_width, job.cinfo.output_height) || job.cinfo.output_components != 3) {
+    if (!sizeAcceptable(job.cinfo.output_width, job.cinfo.output_height) ||
+        job.cinfo.output_components != components) {
         std::snprintf(job.failure, sizeof job.failure, "unsupported size %ux%u", job.cinfo.output_width,
                       job.cinfo.output_height);
         jpeg_destroy_decompress(&job.cinfo);
@@ -80,20 +122,34 @@ bool runJpeg(JpegJob& job, const std::uint8_t* data, std::size_t size) {
     job.width = static_cast<int>(job.cinfo.output_width);
     job.height = static_cast<int>(job.cinfo.output_height);
     job.pixels->assign(static_cast<std::size_t>(job.width) * job.height * 4, 255);
-    job.row.resize(static_cast<std::size_t>(job.width) * 3);
+    job.row.resize(static_cast<std::size_t>(job.width) * components);
     while (job.cinfo.output_scanline < job.cinfo.output_height) {
         std::size_t y = job.cinfo.output_scanline;
         JSAMPROW rowPointer = job.row.data();
         if (jpeg_read_scanlines(&job.cinfo, &rowPointer, 1) != 1) break;
         std::uint8_t* out = job.pixels->data() + y * static_cast<std::size_t>(job.width) * 4;
-        for (int x = 0; x < job.width; ++x) {
-            out[x * 4 + 0] = job.row[x * 3 + 0];
-            out[x * 4 + 1] = job.row[x * 3 + 1];
-            out[x * 4 + 2] = job.row[x * 3 + 2];
+        const std::uint8_t* in = job.row.data();
+        if (ink) {
+            for (int x = 0; x < job.width; ++x, in += 4) {
+                out[x * 4 + 0] = inkChannel(in[0], in[3], inverted);
+                out[x * 4 + 1] = inkChannel(in[1], in[3], inverted);
+                out[x * 4 + 2] = inkChannel(in[2], in[3], inverted);
+            }
+        } else {
+            for (int x = 0; x < job.width; ++x) {
+                out[x * 4 + 0] = in[x * 3 + 0];
+                out[x * 4 + 1] = in[x * 3 + 1];
+                out[x * 4 + 2] = in[x * 3 + 2];
+            }
         }
-        if (job.errors.truncated) break;
+        if (job.errors.truncated && job.errors.dataMissing) break;
     }
-    if (job.errors.truncated) {
+    // Data that ends early is accepted only when nothing of the picture was missing: every scan line
+    // read without padding, every progressive coefficient complete (a file that lacks only its end
+    // marker). A sequential file of several scans cannot tell, and is refused.
+    if (job.errors.truncated &&
+        (job.errors.dataMissing || job.cinfo.output_scanline < job.cinfo.output_height || !progressiveComplete(job.cinfo) ||
+         (!job.cinfo.progressive_mode && jpeg_has_multiple_scans(&job.cinfo)))) {
         std::snprintf(job.failure, sizeof job.failure, "the data ends before the picture does");
         jpeg_destroy_decompress(&job.cinfo);
         return false;
@@ -101,6 +157,147 @@ bool runJpeg(JpegJob& job, const std::uint8_t* data, std::size_t size) {
     jpeg_finish_decompress(&job.cinfo);
     jpeg_destroy_decompress(&job.cinfo);
     return true;
+}
+
+// The PNG row reader's work area, like JpegJob: all that must outlive a longjmp.
+struct PngJob {
+    const std::uint8_t* data = nullptr;      // the whole file
+    std::size_t size = 0;
+    std::size_t position = 0;                // next byte libpng reads
+    std::vector<std::uint8_t>* pixels = nullptr;
+    std::vector<png_bytep> rows;
+    std::size_t allocated = 0;               // bytes libpng holds through our allocator
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool hasAlpha = false;
+    char failure[256] = {0};
+};
+
+// What libpng may hold at once for its own work (row buffers, inflate state, one ancillary chunk):
+// the picture itself is our buffer, outside this budget.
+constexpr std::size_t kPngWorkBudget = 24u << 20;
+// The largest ancillary chunk libpng reads (text, profiles); larger ones are skipped.
+constexpr std::size_t kPngChunkLimit = 8u << 20;
+
+void pngRead(png_structp png, png_bytep out, png_size_t length) {
+    auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+    if (length > job->size - job->position) png_error(png, "the data ends before the picture does");
+    std::memcpy(out, job->data + job->position, length);
+    job->position += length;
+}
+
+void pngFail(png_structp png, png_const_charp message) {
+    auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
+    std::snprintf(job->failure, sizeof job->failure, "%s", message ? message : "unknown error");
+    png_longjmp(png, 1);
+}
+
+void pngWarn(png_structp, png_const_charp) {}
+
+// libpng's allocations, counted against kPngWorkBudget; each block carries its size in front.
+constexpr std::size_t kPngBlockHeader = 16;
+
+png_voidp pngAllocate(png_structp png, png_alloc_size_t size) {
+    auto* job = static_cast<PngJob*>(png_get_mem_ptr(png));
+    if (size > kPngWorkBudget || job->allocated + size > kPngWorkBudget) return nullptr;
+    auto* block = static_cast<std::uint8_t*>(std::malloc(size + kPngBlockHeader));
+    if (!block) return nullptr;
+    std::memcpy(block, &size, sizeof size);
+    job->allocated += size;
+    return block + kPngBlockHeader;
+}
+
+void pngRelease(png_structp png, png_voidp pointer) {
+    if (!pointer) return;
+    auto* job = static_cast<PngJob*>(png_get_mem_ptr(png));
+    std::uint8_t* block = static_cast<std::uint8_t*>(pointer) - kPngBlockHeader;
+    png_alloc_size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    job->allocated -= size;
+    std::free(block);
+}
+
+// Decodes a PNG through libpng's row reader into 8-bit RGBA: the samples reduced by libpng's own
+// 16-to-8 scaling, untagged samples taken as sRGB (a gAMA chunk is honoured), straight alpha.
+bool runPngRows(PngJob& job) {
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &job, pngFail, pngWarn, &job, pngAllocate,
+                                               pngRelease);
+    if (!png) {
+        std::snprintf(job.failure, sizeof job.failure, "libpng could not start");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        std::snprintf(job.failure, sizeof job.failure, "libpng could not start");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &job, pngRead);
+    png_set_user_limits(png, Image::kMaxSide, Image::kMaxSide);
+    png_set_chunk_cache_max(png, 128);
+    png_set_chunk_malloc_max(png, kPngChunkLimit);
+    png_read_info(png, info);
+    job.width = png_get_image_width(png, info);
+    job.height = png_get_image_height(png, info);
+    if (!sizeAcceptable(job.width, job.height)) {
+        std::snprintf(job.failure, sizeof job.failure, "size %ux%u refused", job.width, job.height);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    const int colourType = png_get_color_type(png, info);
+    job.hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    // Output for an sRGB screen; a file without gAMA or sRGB is taken as sRGB already.
+    png_set_alpha_mode(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+    png_set_expand(png); // palette and low depths to 8 bits, a tRNS colour to alpha
+    png_set_scale_16(png);
+    if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+    if (!job.hasAlpha) png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(job.width) * 4) {
+        std::snprintf(job.failure, sizeof job.failure, "unexpected row layout");
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    job.pixels->assign(static_cast<std::size_t>(job.width) * job.height * 4, 0);
+    job.rows.resize(job.height);
+    for (std::uint32_t y = 0; y < job.height; ++y) job.rows[y] = job.pixels->data() + static_cast<std::size_t>(y) * job.width * 4;
+    png_read_image(png, job.rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+// Walks the chunk list up to IEND: a chunk that claims more bytes than the file has left is refused
+// here, before libpng sets aside a buffer of the claimed size for it. Empty when every chunk fits.
+std::string pngChunkProblem(const std::uint8_t* data, std::size_t size) {
+    std::size_t position = 8;
+    while (position + 8 <= size) {
+        const std::uint32_t length = bigEndian32(data + position);
+        char type[5];
+        for (int i = 0; i < 4; ++i) {
+            const char c = static_cast<char>(data[position + 4 + i]);
+            type[i] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? c : '?';
+        }
+        type[4] = '\0';
+        const std::size_t left = size - position - 8;
+        if (length > 0x7fffffffu || static_cast<std::size_t>(length) + 4 > left) {
+            char text[160];
+            std::snprintf(text, sizeof text, "chunk %s claims %u bytes where the file has %zu left", type, length, left);
+            return text;
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+        position += 12 + static_cast<std::size_t>(length);
+    }
+    return std::string();
 }
 
 } // namespace
@@ -172,6 +369,15 @@ bool Image::initWithRawData(const std::uint8_t* rgba, int width, int height, boo
 }
 
 bool Image::decodePng(const std::uint8_t* data, std::size_t size) {
+    const std::string problem = size >= 8 ? pngChunkProblem(data, size) : std::string();
+    if (!problem.empty()) {
+        log("Image: PNG refused: %s", problem.c_str());
+        return false;
+    }
+    // The IHDR chunk comes first: its bit depth is byte 24 of the file. 16-bit files go through the
+    // row reader: the simplified reader of this libpng takes untagged 16-bit samples as linear and
+    // scrambles interlaced ones when it reduces them to 8 bits.
+    if (size >= 33 && std::memcmp(data + 12, "IHDR", 4) == 0 && data[24] == 16) return decodePngRows(data, size);
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -201,11 +407,27 @@ bool Image::decodePng(const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+bool Image::decodePngRows(const std::uint8_t* data, std::size_t size) {
+    auto job = std::make_unique<PngJob>();
+    job->data = data;
+    job->size = size;
+    job->pixels = &m_pixels;
+    if (!runPngRows(*job)) {
+        log("Image: PNG data damaged: %s", job->failure);
+        return false;
+    }
+    m_width = static_cast<int>(job->width);
+    m_height = static_cast<int>(job->height);
+    m_hasAlpha = job->hasAlpha;
+    m_premultiplied = false;
+    return true;
+}
+
 bool Image::decodeJpeg(const std::uint8_t* data, std::size_t size) {
     auto job = std::make_unique<JpegJob>();
     job->pixels = &m_pixels;
     if (!runJpeg(*job, data, size)) {
-        log("Image: JPEG data damaged: %s", job->failure);
+        log("Image: JPEG refused: %s", job->failure);
         return false;
     }
     m_width = job->width;

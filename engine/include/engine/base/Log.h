@@ -20,6 +20,12 @@ namespace engine {
 void log(const char* format, ...) ENGINE_PRINTF(1, 2);
 void logv(const char* format, va_list args);
 
+// Outside bytes made fit for a log line: at most `limit` bytes of them, printable ASCII and whole
+// UTF-8 characters as they are, a backslash as "\\", newline, carriage return and tab as "\n", "\r"
+// and "\t", and every other byte (control bytes, escape sequences, broken UTF-8) as "\xNN", so a
+// damaged file cannot write control codes to a terminal. "..." follows a cut.
+std::string printable(std::string_view bytes, size_t limit = 256);
+
 // Receives every finished log line, without its newline. Called under the log's lock, from
 // whichever thread logged, so a sink must not log itself.
 using LogSink = std::function<void(std::string_view line)>;

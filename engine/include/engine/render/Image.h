@@ -22,7 +22,15 @@ struct ImageSource {
 };
 
 // Damaged, truncated or oversized input never aborts the process: the init functions log what
-// was wrong and return false, and the image stays empty.
+// was wrong and return false, and the image stays empty. A claimed size past the limits below is
+// refused from the header, before anything is decoded or allocated for it; a PNG chunk that claims
+// more bytes than the file holds is refused before libpng reads it.
+//
+// PNG: every colour type and depth; 16-bit samples are reduced to 8 bits by libpng (a file without
+// gAMA or sRGB is taken as sRGB, like an 8-bit one), interlaced or not. JPEG: greyscale, YCbCr and
+// RGB, and CMYK or YCCK (Adobe's inverted ink included) converted to RGB; a file that lacks only its
+// end marker is shown whole. EXIF orientation is not applied: pictures are shown as stored (the
+// game's art carries none).
 class Image : public Ref {
 public:
     // Largest accepted side and pixel count; bigger pictures are refused as damaged or hostile.
@@ -62,6 +70,8 @@ public:
 
 private:
     bool decodePng(const std::uint8_t* data, std::size_t size);
+    // libpng's row reader (16-bit files).
+    bool decodePngRows(const std::uint8_t* data, std::size_t size);
     bool decodeJpeg(const std::uint8_t* data, std::size_t size);
 
     std::vector<std::uint8_t> m_pixels; // RGBA, top row first
