@@ -93,29 +93,29 @@ private:
     long m_frames = 0;
 };
 
-// The bare reference: as many plain sprites, ten flying with the flight's actions, four cycling
-// frames like the banner and the fireworks.
+// The bare reference: the same pop-up and flight nodes, shown as the game shows them, with the
+// flight's actions run on the particles by the engine alone (no frame stepping of the game's
+// animation nodes, no callbacks).
 class BareDriver : public engine::Node {
 public:
-    void add(engine::Sprite* sprite, bool flies) {
-        (flies ? m_fliers : m_others).push_back(sprite);
-    }
+    explicit BareDriver(WorldMapGetAreaItemLayer* flight) : m_flight(flight) {}
     void start() {
-        for (engine::Sprite* s : m_fliers) {
-            s->stopAllActions();
-            s->setPosition(345.0f, 300.0f);
-            s->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 180.0f)));
-            s->runAction(engine::EaseIn::create(engine::JumpTo::create(1.5f, engine::Point(870.0f, 613.0f), 40.0f, 1), 3.0f));
+        for (int k = 0; k < WorldMapGetAreaItemLayer::kParticleCount; ++k) {
+            engine::Node* particle = m_flight->getParticle(k);
+            particle->stopAllActions();
+            particle->setPosition(345.0f, 300.0f);
+            particle->setVisible(true);
+            particle->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 180.0f)));
+            particle->runAction(
+                engine::EaseIn::create(engine::JumpTo::create(1.5f, engine::Point(870.0f, 613.0f), 40.0f, 1), 3.0f));
         }
     }
     void update(float) override {
-        for (engine::Sprite* s : m_others) s->setOpacity(static_cast<std::uint8_t>((m_frames * 7) & 0xff));
         if (++m_frames % 100 == 0) start();
     }
 
 private:
-    std::vector<engine::Sprite*> m_fliers;
-    std::vector<engine::Sprite*> m_others;
+    WorldMapGetAreaItemLayer* m_flight;
     long m_frames = 0;
 };
 
@@ -179,23 +179,24 @@ void BM_TributeFrameBareNodes(benchmark::State& state) {
     if (!context) return;
     {
         engine::Scene* scene = engine::Scene::create();
-        auto* driver = new BareDriver();
+        PopupTribute* popup = PopupTribute::create();
+        popup->initPopupTribute();
+        scene->addChild(popup, 5);
+        popup->setVisible(true);
+        popup->getInfoLayer()->setVisible(true);
+        popup->getInfoLayer()->setPositionY(23.0f);
+        for (int i = 0; i < 3; ++i) {
+            popup->getFirework(i)->setPosition(400.0f + 150.0f * static_cast<float>(i), 400.0f);
+            popup->getFirework(i)->setVisible(true);
+        }
+        WorldMapGetAreaItemLayer* flight = WorldMapGetAreaItemLayer::create();
+        flight->initWorldMapGetAreaItemLayer();
+        flight->setVisible(true);
+        scene->addChild(flight, 2);
+        auto* driver = new BareDriver(flight);
         driver->init();
         scene->addChild(driver);
         driver->release();
-        // The pop-up's dimmed layer, banner, captions, labels, OK, three fireworks; the flight's ten
-        // particles and its flash.
-        for (int i = 0; i < 12; ++i) {
-            engine::Sprite* s = engine::Sprite::create("Source/WorldMap/Clear_TimeFont_B.png");
-            s->setPosition(400.0f + 20.0f * static_cast<float>(i), 200.0f);
-            scene->addChild(s, 5);
-            driver->add(s, false);
-        }
-        for (int i = 0; i < 11; ++i) {
-            engine::Sprite* s = engine::Sprite::create("Sprite/31552.png");
-            scene->addChild(s, 2);
-            driver->add(s, i < 10);
-        }
         engine::Director::getInstance()->runWithScene(scene);
         engine::Director::getInstance()->stepFrame(0.0f);
         driver->scheduleUpdate();
