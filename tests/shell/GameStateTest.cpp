@@ -8,6 +8,7 @@
 #include "core/ExploMgr.h"
 #include "app/PlaceholderScene.h"
 #include "battle/IngameScene.h"
+#include "campaign/ContinentScene.h"
 #include "campaign/WorldMapScene.h"
 #include "growth/SubMenuScene.h"
 #include "ui/QMDBtn.h"
@@ -37,6 +38,7 @@ SCENE_STATE shownState() {
     if (!scene || scene->getChildren().empty()) return SCENE_STATE_PRE;
     if (dynamic_cast<WorldMapScene*>(scene->getChildren().front())) return SCENE_STATE_WORLDMAP;
     if (dynamic_cast<IngameScene*>(scene->getChildren().front())) return SCENE_STATE_INGAME;
+    if (dynamic_cast<ContinentScene*>(scene->getChildren().front())) return SCENE_STATE_CONTINENT;
     if (dynamic_cast<SubMenuScene*>(scene->getChildren().front())) return SCENE_STATE_SUBMENU;
     return SCENE_STATE_PRE;
 }
