@@ -362,6 +362,9 @@ TEST_F(ActionTest, CallBacksMayStopActionsOrRemoveTheirNodeSafely) {
     EXPECT_EQ(deaths, 1); // the unit, after its call-back returned
     EXPECT_EQ(m_scene->getChildrenCount(), 1u);
     frames(3, 0.1f);
+    // The base counts its death in this body's counter: it leaves now, not in the fixture's tear-down.
+    base->removeFromParent();
+    EXPECT_EQ(deaths, 2);
 
     // Stopping every action of the node from inside one of them.
     Node* n = node();

@@ -18,8 +18,13 @@ protected:
         mgr->stageInfo.fill(STAGE_INFO());
         mgr->setCurWorldState(WORLD_STATE_TUTORIAL);
         mgr->initWorldMapMgr();
+        savedStage = GameInfoMgr::getInstance()->getCurStage();
     }
+    // The game's current stage is process-wide: a case that selects one puts it back, so the
+    // cases hold in any order and in one process.
+    void TearDown() override { GameInfoMgr::getInstance()->setStageInfo(savedStage); }
     WorldMapMgr* mgr = WorldMapMgr::getInstance();
+    int savedStage = -1;
 };
 
 const int kStageCounts[WORLD_CONTINENT_COUNT] = {5, 16, 20, 20, 20, 20, 24, 25, 24, 20, 24, 30};
