@@ -321,7 +321,7 @@ void IngameScene::stageClear() {
 void IngameScene::openPopupStageResult() {
     if (!m_pResult) return;
     // A pause or one of its questions opened in the last seconds must not resume a decided battle.
-    if (m_pOption && m_pOption->getActivation()) m_pOption->closeForResult();
+    if (m_pOption) m_pOption->closeForResult();
     if (m_pQuestion && m_pQuestion->getActivation()) m_pQuestion->dismiss();
     if (!m_bResultBuilt) {
         m_pResult->initPopupIngameResult(this, engine::selector(&IngameScene::openPopupEnoughBro));
