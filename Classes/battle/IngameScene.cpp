@@ -13,6 +13,7 @@
 #include "battle/IngameLogicMgr.h"
 #include "battle/IngameSceneHooks.h"
 #include "battle/IngameSceneStandIns.h"
+#include "battle/IngameStageMaker.h"
 #include "battle/IngameTimeLayer.h"
 #include "battle/TadpoleNode.h"
 #include "battle/Testis.h"
@@ -522,4 +523,5 @@ void IngameScene::checkTutorial() {
 void IngameScene::installBattleRules() {
     IngameLogicMgr* registry = IngameLogicMgr::getInstance();
     if (!registry->getComAI()) registry->setComAI(AITestisRules::getInstance());
+    if (!IngameLayer::getStageObjects()) IngameLayer::setStageObjects(IngameStageMaker::getInstance());
 }
