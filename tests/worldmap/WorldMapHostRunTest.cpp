@@ -2,7 +2,7 @@
 // a data folder at reached stage 21 without Tribute rows, with the host's seed, clock and an
 // immediate rewarded video, past the touch-to-start screen to the
 // markers, a tribute collected after the stand-in's rewarded video, the exit question on the back
-// key, and a continent entered with two taps.
+// key, and a continent entered with two taps and left with its back key.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -104,8 +104,12 @@ TEST_F(WorldMapHostRunTest, MarkersATributeAfterTheVideoTheExitQuestionAndAConti
         "600 back\n"          // the exit question
         "640 back\n"          // closed as No
         "910 tap 235 340\n"   // continent 2: selected
-        "930 tap 235 340\n";  // and entered
-    ASSERT_EQ(run(script, 1060, {{480, "markers.png"}, {630, "question.png"}, {900, "waiting.png"}, {1050, "continent.png"}}), 0)
+        "930 tap 235 340\n"   // and entered
+        "1150 back\n";        // the continent's back key returns to the world map
+    ASSERT_EQ(run(script, 1320,
+                  {{480, "markers.png"}, {630, "question.png"}, {900, "waiting.png"}, {1100, "continent.png"},
+                   {1310, "back.png"}}),
+              0)
         << readAll(folder.path("out.txt"));
     EXPECT_TRUE(logged("WorldMapScene::init()")) << log;
 
@@ -146,6 +150,14 @@ TEST_F(WorldMapHostRunTest, MarkersATributeAfterTheVideoTheExitQuestionAndAConti
     const Pixel map = pixelAt(folder.path("waiting.png"), 568, 320);
     EXPECT_NE(question.r + question.g * 256 + question.b * 65536, map.r + map.g * 256 + map.b * 65536);
 
-    // Two taps on continent 2 entered it.
+    // Two taps on continent 2 entered it; its back key came back to a new world map, where
+    // the collected marker still waits.
     EXPECT_TRUE(logged("SceneChange 236 SCENE_STATE_CONTINENT")) << log;
+    EXPECT_EQ(count("WorldMapScene::init()"), 2u);
+    EXPECT_EQ(count("SceneChange 229 SCENE_STATE_WORLDMAP"), 2u);
+    const Pixel continent = pixelAt(folder.path("continent.png"), 345, 300);
+    const Pixel back = pixelAt(folder.path("back.png"), 345, 300);
+    EXPECT_NE(continent.r + continent.g * 256 + continent.b * 65536, back.r + back.g * 256 + back.b * 65536);
+    EXPECT_GT(back.r, 200) << "the waiting marker again";
+    EXPECT_GT(back.r, back.b + 80);
 }

@@ -15,10 +15,12 @@
 #include "core/CXmlData.h"
 #include "core/DefaultData.h"
 #include "core/GameInfoMgr.h"
+#include "core/LanguageMgr.h"
 #include "core/WorldMapMgr.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SystemSeam.h"
+#include "engine/scene/AtlasLabel.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -308,6 +310,84 @@ TEST_F(FlightTest, ANewStartDuringAFlightRestartsItAndCallsTheOwnerOnce) {
     EXPECT_EQ(owner.calls, 0) << "the restart runs its own 1.5 s";
     frames(30);
     EXPECT_EQ(owner.calls, 1);
+}
+
+// The tribute pop-up on a running scene.
+class PopupTributeTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::FileUtils::getInstance().setSearchRoots({QM_SAMPLE_ASSETS_DIR});
+        WorldMapMgr::getInstance()->initWorldMapMgr();
+        loadTributeSheet(12);
+        engine::Scene* scene = engine::Scene::create();
+        director()->runWithScene(scene);
+        popup = PopupTribute::create();
+        popup->initPopupTribute();
+        scene->addChild(popup, 5);
+        frames(1);
+    }
+    void TearDown() override {
+        for (STAGE_INFO& stage : WorldMapMgr::getInstance()->stageInfo) stage = STAGE_INFO();
+        LanguageMgr::getInstance()->setLanguageType(0);
+        EngineTest::TearDown();
+    }
+    PopupTribute* popup = nullptr;
+};
+
+TEST_F(PopupTributeTest, ShowsTheGoldOfTheSelectedContinentsTierAndItsHoursInTheLanguage) {
+    WorldMapMgr* world = WorldMapMgr::getInstance();
+    world->setCurWorldState(WORLD_STATE_MIDDLE_EAST);
+    struct Case {
+        int stars;
+        int language;
+        const char* gold;
+        const char* first;
+        const char* second;
+        std::string secondSuffix;
+    };
+    const Case cases[] = {
+        {45, 10, "100", "9", "21", "Source/WorldMap/Clear_TimeFont_B.png"},
+        {44, 11, "70", "9", "21", "Source/WorldMap/Clear_TimeFont_B-jap.png"},
+        {15, 0, "40", "9", "9", "Source/WorldMap/Clear_TimeFont_B-eng.png"},
+        {14, 4, "20", "9", "9", "Source/WorldMap/Clear_TimeFont_B-eng.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gold);
+        for (int s = 0; s < world->getStageCount(2); ++s) {
+            world->stageInfo[static_cast<std::size_t>(world->getStartStageIdx(2) + s)].nStar =
+                std::min(3, std::max(0, c.stars - 3 * s));
+        }
+        LanguageMgr::getInstance()->setLanguageType(c.language);
+        popup->openPopupTribute();
+        EXPECT_TRUE(popup->getActivation());
+        EXPECT_EQ(popup->getGoldLabel()->getString(), c.gold);
+        EXPECT_EQ(popup->getHourLabel(0)->getString(), c.first);
+        EXPECT_EQ(popup->getHourLabel(1)->getString(), c.second);
+        EXPECT_EQ(popup->getSuffixFile(1), c.secondSuffix);
+        popup->closeCallback(nullptr);
+        EXPECT_FALSE(popup->getActivation());
+    }
+}
+
+TEST_F(PopupTributeTest, FireworksDrawXBeforeYAndTakeTurnsRightAndLeft) {
+    // Delays first (three draws of 0), then x and y for each firework in turn.
+    const std::vector<int> script = {0, 0, 0, 399, 339, 100, 0, 0, 10};
+    std::size_t next = 0;
+    engine::sys::ScopedRandomSource source([&]() { return script[std::min(next++, script.size() - 1)]; });
+    popup->openPopupTribute();
+    frames(2);
+    EXPECT_EQ(next, 9u);
+    DRUSpriteNode* first = popup->getFirework(0);
+    DRUSpriteNode* second = popup->getFirework(1);
+    DRUSpriteNode* third = popup->getFirework(2);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FLOAT_EQ(first->getPositionX(), 568.0f + 399.0f);
+    EXPECT_FLOAT_EQ(first->getPositionY(), 150.0f + 339.0f);
+    EXPECT_FLOAT_EQ(second->getPositionX(), 568.0f - 100.0f);
+    EXPECT_FLOAT_EQ(second->getPositionY(), 150.0f);
+    EXPECT_FLOAT_EQ(third->getPositionX(), 568.0f);
+    EXPECT_FLOAT_EQ(third->getPositionY(), 160.0f);
 }
 
 } // namespace
