@@ -91,6 +91,7 @@ const char* hostUsage() {
            "                            storeNum, customerGold (whole numbers), pendingPurchases\n"
            "                            (product ids, comma-separated), receipt, signature, version,\n"
            "                            language, country (text)\n"
+           "  --resident-every N        print the process's resident size every N frames and at the end\n"
            "  --help                    this text\n"
            "\n"
            "Headless runs (no display, or --headless) draw off screen: give --frames N to end them and\n"
@@ -238,6 +239,12 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             if (!value(text)) return false;
             if (!parseCount(text.c_str(), options.frames)) {
                 error = "--frames needs a whole number of frames, not \"" + text + "\"";
+                return false;
+            }
+        } else if (arg == "--resident-every") {
+            if (!value(text)) return false;
+            if (!parseCount(text.c_str(), options.residentEvery) || options.residentEvery == 0) {
+                error = "--resident-every needs a whole number of frames from 1, not \"" + text + "\"";
                 return false;
             }
         } else if (arg == "--seed") {

@@ -28,6 +28,7 @@ struct HostOptions {
     bool hasClock = false;       // --clock given: the game's clock starts at `clock` (seconds since
     long long clock = 0;         // 1970, the given time read as UTC) and advances with the frames
     std::vector<std::pair<std::string, std::string>> java; // --java KEY=VALUE, in command-line order
+    long residentEvery = 0;      // > 0: print the resident size every this many frames (and at the end)
     bool help = false;
 };
 

@@ -46,6 +46,16 @@ std::string fromEnvironment(const char* name, const char* fallback) {
     return value && *value ? value : fallback;
 }
 
+// The resident set in kilobytes (Linux: /proc/self/statm), 0 when it cannot be read.
+long residentKb() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    long pages = 0, resident = 0;
+    const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(statm);
+    return read ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
 bool writeScreenshot(const std::string& file, int width, int height, std::string& error) {
     imagewriter::Image image;
     image.width = width;
@@ -206,7 +216,11 @@ int main(int argc, char** argv) {
             }
             std::fprintf(g_terminal, "quillmarch: frame %ld written to %s\n", frame, shot.file.c_str());
         }
-        if (window) gl->swapBuffers();
+        // A window shows the frame; a headless surface finishes it, so no frame is left queued.
+        gl->swapBuffers();
+        if (options.residentEvery > 0 && (frame + 1) % options.residentEvery == 0) {
+            std::fprintf(g_terminal, "quillmarch: frame %ld resident %ld kB\n", frame, residentKb());
+        }
         if (options.fixedDt) java.advanceFrameClock((frame + 1) * 1000000LL / 60 - frame * 1000000LL / 60);
         // The exit question's yes-answer asks the activity to finish.
         if (java.quitRequested()) break;
@@ -216,6 +230,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(nextFrameAt);
         }
     }
+    if (options.residentEvery > 0) std::fprintf(g_terminal, "quillmarch: end resident %ld kB\n", residentKb());
     std::fflush(stdout);
     std::fflush(stderr);
     return exitCode;

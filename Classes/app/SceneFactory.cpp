@@ -2,6 +2,8 @@
 #include "app/SceneFactory.h"
 
 #include "app/PlaceholderScene.h"
+#include "battle/IngameScene.h"
+#include "campaign/ContinentScene.h"
 #include "campaign/WorldMapScene.h"
 #include "growth/SubMenuScene.h"
 #include "engine/scene/Layer.h"
@@ -10,11 +12,11 @@
 engine::Scene* SceneFactory::createScene(SCENE_STATE state) {
     switch (state) {
     case SCENE_STATE_WORLDMAP: return WorldMapScene::scene();
-    case SCENE_STATE_CONTINENT: return PlaceholderScene::scene(state);
+    case SCENE_STATE_CONTINENT: return ContinentScene::scene();
     case SCENE_STATE_EXPLORATION: return PlaceholderScene::scene(state);
     case SCENE_STATE_SHOP: return PlaceholderScene::scene(state);
     case SCENE_STATE_SUBMENU: return SubMenuScene::scene();
-    case SCENE_STATE_INGAME: return PlaceholderScene::scene(state);
+    case SCENE_STATE_INGAME: return IngameScene::scene();
     case SCENE_STATE_PRE: break;
     }
     return nullptr;

@@ -76,6 +76,8 @@ public:
     }
     // Drops the hook when it still points at `target` (a battle scene that goes away).
     void clearWinHook(engine::Ref* target);
+    // True while the hook points at `target`.
+    bool isWinHook(const engine::Ref* target) const { return target && m_pWinTarget == target; }
 
     // The later rules' seams: who launches focused attacks and who decides for computer bases.
     void setGrpAtk(IngameGrpAtk* grpAtk) { m_pGrpAtk = grpAtk; }

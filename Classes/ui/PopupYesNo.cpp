@@ -60,3 +60,8 @@ void PopupYesNo::YesCallback(engine::Ref*) { answer(m_pYesTarget, m_pfnYesCallba
 void PopupYesNo::NoCallback(engine::Ref*) { answer(m_pNoTarget, m_pfnNoCallback); }
 
 void PopupYesNo::closePopupYesNo() { answer(m_pNoTarget, m_pfnNoCallback); }
+
+void PopupYesNo::dismiss() {
+    setVisible(false);
+    m_bActivation = false;
+}

@@ -26,6 +26,9 @@ public:
     void NoCallback(engine::Ref* sender);
     // The back key's close: as No.
     void closePopupYesNo();
+    // Taken down without an answer: hidden and closed, no sound, no callback, and the scene's
+    // buttons left as they are (what opens next decides about them).
+    void dismiss();
 
     engine::Ref* m_pYesTarget = nullptr;             // yes callback's object; null means none
     engine::ObjectSelector m_pfnYesCallback = nullptr; // called with the pop-up

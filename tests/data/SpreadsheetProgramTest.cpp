@@ -10,6 +10,9 @@
 //   soffice --headless --convert-to 'xml:MS Excel 2003 XML' --outdir viaods ods/QMD_Data.ods
 //   gzip -9n -c direct/QMD_Data.xml > QMD_Data.calc.xml.gz
 //
+// The Estrogen sheet's drift and tap columns were later set by hand in that file to the sample
+// sheet's new values, written as Calc writes numbers.
+//
 // The file saved by way of .ods came out byte for byte the same as the direct one (cmp), so one
 // file stands for both. merges.calc.xml is Calc's save of merges.fods, a small designer's sheet
 // with a merged cell, gaps in rows and a run of empty rows:

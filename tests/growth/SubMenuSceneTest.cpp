@@ -89,10 +89,12 @@ TEST_F(SubMenuSceneTest, TheBackKeyClosesTheTopmostThingFirst) {
             EXPECT_TRUE(scene->getPopupTable()->getActivation());
         }
         if (c.leaves) {
-            // During the change a second press is ignored.
+            // During the change a second press is ignored. The screen is frozen by then, so its
+            // update runs by hand; the incoming continent screen takes its own presses.
             And_BackBtnMgr::getInstance()->setChkFlag(true);
-            frames(1);
+            scene->update(1.0f / 60.0f);
             EXPECT_EQ(GameInfoMgr::getInstance()->getPreSceneState(), SCENE_STATE_SUBMENU);
+            And_BackBtnMgr::getInstance()->setChkFlag(false);
         }
         director()->end();
         frames(1);

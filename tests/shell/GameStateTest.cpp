@@ -7,6 +7,8 @@
 #include "core/DefaultData.h"
 #include "core/ExploMgr.h"
 #include "app/PlaceholderScene.h"
+#include "battle/IngameScene.h"
+#include "campaign/ContinentScene.h"
 #include "campaign/WorldMapScene.h"
 #include "growth/SubMenuScene.h"
 #include "ui/QMDBtn.h"
@@ -35,6 +37,8 @@ SCENE_STATE shownState() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene || scene->getChildren().empty()) return SCENE_STATE_PRE;
     if (dynamic_cast<WorldMapScene*>(scene->getChildren().front())) return SCENE_STATE_WORLDMAP;
+    if (dynamic_cast<IngameScene*>(scene->getChildren().front())) return SCENE_STATE_INGAME;
+    if (dynamic_cast<ContinentScene*>(scene->getChildren().front())) return SCENE_STATE_CONTINENT;
     if (dynamic_cast<SubMenuScene*>(scene->getChildren().front())) return SCENE_STATE_SUBMENU;
     return SCENE_STATE_PRE;
 }

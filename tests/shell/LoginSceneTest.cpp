@@ -3,6 +3,7 @@
 #include "app/LoginScene.h"
 #include "Manager/DRUSpriteNode.h"
 #include "app/PlaceholderScene.h"
+#include "battle/IngameScene.h"
 #include "ui/PopupYesNo.h"
 #include "ui/QMDBtn.h"
 #include "ShellFixture.h"
@@ -51,9 +52,8 @@ TEST_F(LoginSceneTest, FirstTapOnAFreshGameStartsTheTutorialBattle) {
     frames(70);
     EXPECT_EQ(game->getAdViewCount(), 1);
     EXPECT_FALSE(called("requestPurchasesAsyncFunc()"));
-    auto* shown = dynamic_cast<PlaceholderScene*>(director()->getRunningScene()->getChildren().front());
+    auto* shown = dynamic_cast<IngameScene*>(director()->getRunningScene()->getChildren().front());
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->getState(), SCENE_STATE_INGAME);
 }
 
 TEST_F(LoginSceneTest, FirstTapWithAClearedStageGoesToTheWorldMapAndAsksForPendingPurchases) {

@@ -76,10 +76,13 @@ TEST_F(ShellHostRunTest, FreshDataFolderGoesFromWhiteToTouchToStartToTheTutorial
     EXPECT_TRUE(logged("initUserInfoMgr 8 loadLangOption")) << log;
     EXPECT_TRUE(logged("LoginScene::init() 117"));
     EXPECT_TRUE(logged("SceneChange 271"));
-    EXPECT_TRUE(logged("PlaceholderScene: battle (scene state 5)"));
+    EXPECT_TRUE(logged("IngameScene: stage 0, 2 bases"));
     EXPECT_FALSE(logged("SceneChange 229 SCENE_STATE_WORLDMAP"));
-    const Pixel after = pixelAt(folder.path("after.png"), 20, 20);
-    EXPECT_EQ(after.r, 120); // the battle placeholder's colour
+    // The tutorial battle's background, right of every base and hint.
+    const Pixel after = pixelAt(folder.path("after.png"), 1100, 400);
+    EXPECT_NEAR(after.r, 0x1c, 8);
+    EXPECT_NEAR(after.g, 0x2a, 8);
+    EXPECT_NEAR(after.b, 0x3a, 8);
 }
 
 TEST_F(ShellHostRunTest, ReachedStageAboveZeroGoesToTheWorldMapAndAsksForPendingPurchases) {
@@ -93,5 +96,5 @@ TEST_F(ShellHostRunTest, ReachedStageAboveZeroGoesToTheWorldMapAndAsksForPending
     EXPECT_TRUE(logged("SceneChange 229 SCENE_STATE_WORLDMAP")) << log;
     EXPECT_TRUE(logged("WorldMapScene::init()"));
     EXPECT_TRUE(logged("requestPurchasesAsyncFunc()"));
-    EXPECT_FALSE(logged("PlaceholderScene: battle"));
+    EXPECT_FALSE(logged("IngameScene: stage"));
 }

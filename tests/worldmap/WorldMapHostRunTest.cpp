@@ -1,5 +1,6 @@
 // The world map on the real host program, headless with a fixed frame step, on the sample pack: from
-// a data folder at reached stage 21 without Tribute rows, past the touch-to-start screen to the
+// a data folder at reached stage 21 without Tribute rows, with the host's seed, clock and an
+// immediate rewarded video, past the touch-to-start screen to the
 // markers, a tribute collected after the stand-in's rewarded video, the exit question on the back
 // key, and a continent entered with two taps.
 #include <gtest/gtest.h>
@@ -66,9 +67,9 @@ protected:
     int run(const std::string& script, long frames, const std::vector<std::pair<long, std::string>>& shots) {
         folder.writeFile("script.txt", script);
         std::string command =
-            "env ASAN_OPTIONS=handle_segv=0:intercept_tls_get_addr=0:detect_leaks=1"
+            "env TZ=UTC ASAN_OPTIONS=handle_segv=0:intercept_tls_get_addr=0:detect_leaks=1"
             " LSAN_OPTIONS=suppressions=" QM_LSAN_SUPPRESSIONS ":print_suppressions=0 '" QM_HOST_PROGRAM
-            "' --headless --fixed-dt --frames " +
+            "' --headless --fixed-dt --seed 7 --clock '2026-03-15 12:30:00' --java videoDelayMs=0 --frames " +
             std::to_string(frames) + " --data '" + folder.path("data") + "' --script '" + folder.path("script.txt") + "'";
         for (const auto& [frame, file] : shots) command += " --screenshot " + std::to_string(frame) + ":'" + folder.path(file) + "'";
         command += " --log '" + folder.path("run.log") + "' > '" + folder.path("out.txt") + "' 2>&1";
@@ -129,7 +130,12 @@ TEST_F(WorldMapHostRunTest, MarkersATributeAfterTheVideoTheExitQuestionAndAConti
     const Pixel waiting = pixelAt(folder.path("waiting.png"), 345, 300);
     EXPECT_GT(waiting.r, 200);
     EXPECT_GT(waiting.r, waiting.b + 80);
-    EXPECT_GT(queryInt(database(), "SELECT Year FROM Tribute WHERE Row = 1;"), 100);
+    // The host's clock (15 March 2026, 12:30, the zone UTC): the record holds its local fields.
+    EXPECT_EQ(queryInt(database(), "SELECT Year FROM Tribute WHERE Row = 1;"), 126);
+    EXPECT_EQ(queryInt(database(), "SELECT Mon FROM Tribute WHERE Row = 1;"), 2);
+    EXPECT_EQ(queryInt(database(), "SELECT Day FROM Tribute WHERE Row = 1;"), 15);
+    EXPECT_EQ(queryInt(database(), "SELECT Hour FROM Tribute WHERE Row = 1;"), 12);
+    EXPECT_EQ(queryInt(database(), "SELECT COUNT(*) FROM Tribute WHERE Year != 0;"), 1) << "only marker 1 was collected";
     EXPECT_EQ(queryInt(database(), "SELECT Gold FROM GameData WHERE Row = 0;"), 350);
 
     // The back key opened the exit question with the banner, the second one closed it.

@@ -213,7 +213,8 @@ void addBalanceSheets(Workbook& book) {
 
     Sheet& estrogen = book.addSheet("Estrogen");
     for (int level = 1; level <= 6; ++level) {
-        estrogen.addRow().num(level).num(5 * level).num(2 + level).real(20.0 + 5.0 * level).num(level);
+        // Units lost, poison seconds, drift (under a point a frame, so a finger can catch it), taps 1 to 3.
+        estrogen.addRow().num(level).num(5 * level).num(2 + level).real(0.3 + 0.1 * level).num(1 + (level - 1) % 3);
     }
 
     Sheet& sperm = book.addSheet("SpermClass");

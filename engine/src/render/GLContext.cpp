@@ -199,7 +199,14 @@ void GLContext::clearCurrent() {
 }
 
 void GLContext::swapBuffers() {
-    if (m_headless || !m_owned) return; // an adopted surface is shown by the platform
+    if (!m_owned) return; // an adopted surface is shown by the platform
+    if (m_headless) {
+        // Nothing shows a headless frame: without a swap Mesa keeps queueing the frames' work and
+        // never retires it, so a long unpaced run grows without end. A flush where a window would
+        // swap hands each frame over, and it is retired like a shown one.
+        if (t_current == this) glFlush();
+        return;
+    }
     if (!eglSwapBuffers(m_display, m_surface)) logEglFailure("eglSwapBuffers");
 }
 
