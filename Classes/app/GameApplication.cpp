@@ -5,6 +5,8 @@
 #include "core/GameInfoMgr.h"
 #include "core/LanguageMgr.h"
 #include "app/TitleScene.h"
+#include "battle/IngamePopups.h"
+#include "battle/IngameScene.h"
 #include "core/UserInfoMgr.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Director.h"
@@ -25,6 +27,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     BuildManager::getInstance()->setMarketState();
     LanguageMgr::getInstance()->initLanguageMgr();
     GameInfoMgr::getInstance()->setSceneState(SCENE_STATE_WORLDMAP);
+    // Battles get their real pause and result pop-ups.
+    IngameScene::setPopups(IngamePopups::getInstance());
     director->runWithScene(TitleScene::scene());
     return true;
 }

@@ -137,6 +137,10 @@ void IngameLayer::addEstrogen() {
         return;
     }
     for (const ESTROGEN_INFO& record : records) {
+        if (record.nCopies < 1) {
+            engine::log("IngameLayer: a hazard record of stage %d places %d copies; none shown",
+                        GameInfoMgr::getInstance()->getCurStage(), record.nCopies);
+        }
         // Copies start together; each picks its own target when it comes into view.
         for (int copy = 0; copy < record.nCopies; ++copy) {
             Estrogen* item = objects->createEstrogen(record, m_pBattleTime, this);

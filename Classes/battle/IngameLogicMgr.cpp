@@ -138,15 +138,65 @@ bool IngameLogicMgr::isCrossToWall(const PT_LINE& segment, PT_LINE* edge) {
         const engine::Point c01(box.getMinX(), box.getMaxY());
         const engine::Point c10(box.getMaxX(), box.getMinY());
         const engine::Point c11(box.getMaxX(), box.getMaxY());
-        for (const PT_LINE& side : {PT_LINE{c00, c01}, PT_LINE{c00, c10}, PT_LINE{c01, c11}, PT_LINE{c10, c11}}) {
-            // Only a proper crossing blocks; a segment that touches a corner or an edge passes.
+        const PT_LINE sides[4] = {PT_LINE{c00, c01}, PT_LINE{c00, c10}, PT_LINE{c01, c11}, PT_LINE{c10, c11}};
+        for (const PT_LINE& side : sides) {
+            // A proper crossing blocks; a segment that only touches a corner or runs along an edge
+            // passes.
             if (geometry->isLineCross(local, side) == 1) {
                 if (edge) *edge = side;
                 return true;
             }
         }
+        // A segment that enters and leaves through two corners (or touches two edges) without a
+        // proper crossing still runs through the box.
+        if (const PT_LINE* side = touchesThrough(local, box, sides)) {
+            if (edge) *edge = *side;
+            return true;
+        }
     }
     return false;
+}
+
+namespace {
+
+// Where the segment meets the side (ends included), when it does at one point.
+bool touchPoint(const PT_LINE& segment, const PT_LINE& side, engine::Point& at) {
+    const engine::Point r = segment.ptEnd - segment.ptStart;
+    const engine::Point q = side.ptEnd - side.ptStart;
+    const float denom = r.x * q.y - r.y * q.x;
+    if (denom == 0.0f) return false;
+    const engine::Point w = side.ptStart - segment.ptStart;
+    const float t = (w.x * q.y - w.y * q.x) / denom;
+    const float u = (w.x * r.y - w.y * r.x) / denom;
+    if (t < 0.0f || t > 1.0f || u < 0.0f || u > 1.0f) return false;
+    at = segment.ptStart + r * t;
+    return true;
+}
+
+} // namespace
+
+const PT_LINE* IngameLogicMgr::touchesThrough(const PT_LINE& segment, const engine::Rect& box, const PT_LINE* sides) {
+    engine::Point points[4];
+    const PT_LINE* touched[4] = {};
+    int count = 0;
+    for (int i = 0; i < 4; ++i) {
+        engine::Point at;
+        if (touchPoint(segment, sides[i], at)) {
+            points[count] = at;
+            touched[count] = &sides[i];
+            ++count;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        for (int j = i + 1; j < count; ++j) {
+            if (points[i].x == points[j].x && points[i].y == points[j].y) continue;
+            const engine::Point mid = (points[i] + points[j]) * 0.5f;
+            if (mid.x > box.getMinX() && mid.x < box.getMaxX() && mid.y > box.getMinY() && mid.y < box.getMaxY()) {
+                return touched[i];
+            }
+        }
+    }
+    return nullptr;
 }
 
 int IngameLogicMgr::getConnectTestisIndex(const ConnectTestis* line) const {

@@ -97,6 +97,9 @@ public:
     // True when the segment properly crosses an edge of a wall's obstacle rectangle; `edge`, when
     // given, receives that edge in the wall's node space.
     bool isCrossToWall(const PT_LINE& segment, PT_LINE* edge = nullptr);
+    // The side of `sides` (the box's four) where a segment that touches the box at two distinct
+    // points with the midpoint strictly inside meets it first; null otherwise.
+    static const PT_LINE* touchesThrough(const PT_LINE& segment, const engine::Rect& box, const PT_LINE* sides);
     // Cuts every line of a base whose camp has just changed, then runs the win test once.
     void allDisconnectFromTarget(Testis* base);
     // The base withdraws its most recent outgoing line (running lines only; one per call).

@@ -13,6 +13,7 @@
 #include "battle/IngameLogicMgr.h"
 #include "battle/IngameSceneHooks.h"
 #include "battle/IngameSceneStandIns.h"
+#include "battle/IngameStageMaker.h"
 #include "battle/IngameTimeLayer.h"
 #include "battle/TadpoleNode.h"
 #include "battle/Testis.h"
@@ -321,7 +322,7 @@ void IngameScene::stageClear() {
 void IngameScene::openPopupStageResult() {
     if (!m_pResult) return;
     // A pause or one of its questions opened in the last seconds must not resume a decided battle.
-    if (m_pOption && m_pOption->getActivation()) m_pOption->closeForResult();
+    if (m_pOption) m_pOption->closeForResult();
     if (m_pQuestion && m_pQuestion->getActivation()) m_pQuestion->dismiss();
     if (!m_bResultBuilt) {
         m_pResult->initPopupIngameResult(this, engine::selector(&IngameScene::openPopupEnoughBro));
@@ -522,4 +523,5 @@ void IngameScene::checkTutorial() {
 void IngameScene::installBattleRules() {
     IngameLogicMgr* registry = IngameLogicMgr::getInstance();
     if (!registry->getComAI()) registry->setComAI(AITestisRules::getInstance());
+    if (!IngameLayer::getStageObjects()) IngameLayer::setStageObjects(IngameStageMaker::getInstance());
 }

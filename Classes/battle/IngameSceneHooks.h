@@ -43,8 +43,8 @@ public:
     virtual void restart() = 0;
     virtual void evol() = 0;
     virtual void giveup() = 0;
-    // The battle was decided while it stood open: it closes without resuming the battle, without a
-    // sound and without calling a slot.
+    // The result opens: whether it stands open, is hidden for a question or was never opened, it
+    // closes for good without resuming the battle, without a sound and without calling a slot.
     virtual void closeForResult() = 0;
 };
 

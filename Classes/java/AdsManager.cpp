@@ -13,7 +13,7 @@ AdsManager* AdsManager::getInstance() {
     return &instance;
 }
 
-void AdsManager::startAds() { JniBridge::callVoid("JniStartAds", "()V"); }
+bool AdsManager::startAds() { return JniBridge::callVoid("JniStartAds", "()V"); }
 
 void AdsManager::endAds() {
     engine::Ref* target = m_pAdsTarget;

@@ -28,8 +28,9 @@ public:
     virtual bool getIsRewarded() const { return m_bIsRewarded.load(); }
     virtual void setIsRewarded(bool value) { m_bIsRewarded.store(value); }
 
-    // Shows an interstitial ("JniStartAds"); the caller sets the end callback first.
-    void startAds();
+    // Shows an interstitial ("JniStartAds"); the caller sets the end callback first. False when the
+    // request could not reach Java: no end report will come.
+    bool startAds();
     // The end of an interstitial, on the game thread: the callback is taken and cleared, then called
     // on its target with no sender, so it runs at most once per interstitial.
     void endAds();
