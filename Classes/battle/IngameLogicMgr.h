@@ -83,6 +83,7 @@ public:
     void setGrpAtk(IngameGrpAtk* grpAtk) { m_pGrpAtk = grpAtk; }
     void setComAI(IngameComAI* comAI) { m_pComAI = comAI; }
     IngameComAI* getComAI() const { return m_pComAI; }
+    IngameGrpAtk* getGrpAtk() const { return m_pGrpAtk; }
     // A focused attack from one base at another, when a focused-attack rule is installed.
     void goGrpAtk(Testis* from, Testis* to);
 

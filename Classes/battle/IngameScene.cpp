@@ -8,6 +8,7 @@
 #include "battle/AITestis.h"
 #include "battle/ConnectTestis.h"
 #include "battle/FingerLayer.h"
+#include "battle/IngameGrpAtkRules.h"
 #include "battle/IngameLayer.h"
 #include "battle/IngameLayerHooks.h"
 #include "battle/IngameLogicMgr.h"
@@ -523,5 +524,6 @@ void IngameScene::checkTutorial() {
 void IngameScene::installBattleRules() {
     IngameLogicMgr* registry = IngameLogicMgr::getInstance();
     if (!registry->getComAI()) registry->setComAI(AITestisRules::getInstance());
+    if (!registry->getGrpAtk()) registry->setGrpAtk(IngameGrpAtkRules::getInstance());
     if (!IngameLayer::getStageObjects()) IngameLayer::setStageObjects(IngameStageMaker::getInstance());
 }
