@@ -7,6 +7,7 @@
 
 #include "RenderTestSupport.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Director.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -228,6 +229,26 @@ TEST_F(GLRendererTest, EachBatchBreakIsCountedByItsFirstReason) {
         EXPECT_EQ(got.blend, c.expected.blend) << c.what;
         EXPECT_EQ(got.other, c.expected.other) << c.what;
         EXPECT_EQ(renderer.getLastFrameDrawCalls(), 1 + got.texture + got.program + got.blend + got.other) << c.what;
+    }
+}
+
+TEST_F(GLRendererTest, ARendererTheDirectorNoLongerUsesKeepsItsOwnDesignSize) {
+    auto& renderer = GLRenderer::getInstance();
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size own = renderer.getDesignSize();
+    const engine::Size directors = director->getDesignResolutionSize();
+    director->setDesignResolutionSize(own.width * 2, own.height * 2, engine::ResolutionPolicy::ExactFit);
+    renderer.attachToDirector();
+    renderer.beginFrame();
+    renderer.endFrame();
+    EXPECT_EQ(renderer.getDesignSize(), engine::Size(own.width * 2, own.height * 2)) << "attached: the director's";
+    renderer.setDesignSize(own);
+    director->setRenderer(nullptr);
+    renderer.beginFrame();
+    renderer.endFrame();
+    EXPECT_EQ(renderer.getDesignSize(), own) << "the director draws with another renderer now";
+    if (directors.width > 0 && directors.height > 0) {
+        director->setDesignResolutionSize(directors.width, directors.height, engine::ResolutionPolicy::ExactFit);
     }
 }
 

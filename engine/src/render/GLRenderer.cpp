@@ -93,8 +93,13 @@ void GLRenderer::updateProjection() {
     m_projection = Mat4::orthographic(0, m_designSize.width, 0, m_designSize.height, -1024, 1024);
 }
 
+bool GLRenderer::isDirectorsRenderer() const {
+    // Attached once, but the director may since draw with another renderer or none.
+    return m_attached && Director::getInstance()->getRenderer() == this;
+}
+
 void GLRenderer::beginFrame() {
-    if (m_attached) {
+    if (isDirectorsRenderer()) {
         const Size& design = Director::getInstance()->getDesignResolutionSize();
         if (design.width > 0 && design.height > 0) m_designSize = design;
         // A window may have been resized since the last frame.
@@ -130,7 +135,7 @@ void GLRenderer::endFrame() {
     m_endingFrame = false;
     m_lastFrameDrawCalls = m_drawCalls;
     m_lastFrameBreaks = m_breaks;
-    if (m_attached && Director::getInstance()->isDisplayStats()) drawStatistics();
+    if (isDirectorsRenderer() && Director::getInstance()->isDisplayStats()) drawStatistics();
 }
 
 void GLRenderer::drawStatistics() {

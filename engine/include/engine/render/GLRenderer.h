@@ -123,6 +123,8 @@ public:
 private:
     GLRenderer();
     void updateProjection();
+    // Installed by attachToDirector and still the director's renderer.
+    bool isDirectorsRenderer() const;
     bool ensureBuffers();
     void drawStatistics();
     void appendQuads(const Quad* quads, std::size_t count);
