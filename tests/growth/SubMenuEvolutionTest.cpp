@@ -282,3 +282,33 @@ TEST_F(EvolutionPageTest, StatBarsAreScaledByTheLastRow) {
 
 } // namespace
 } // namespace growthtest
+
+namespace growthtest {
+namespace {
+
+TEST_F(EvolutionPageTest, OnlyKoreanGetsTheTitleAnimation) {
+    const struct {
+        int language;
+        bool title;
+    } cases[] = {{10, true}, {0, false}, {3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        LanguageMgr::getInstance()->setLanguageType(c.language);
+        SubMenuEvolution* page = start();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->getTitleAni() != nullptr, c.title);
+        if (c.title) {
+            EXPECT_EQ(page->getTitleAni()->getParent(), page);
+            EXPECT_EQ(page->getTitleAni()->getPositionY(), 548.0f);
+            // Advanced with the page: two frame steps in a quarter second.
+            frames(15);
+            EXPECT_EQ(page->getTitleAni()->m_nFrame, 2);
+        }
+        director()->end();
+        frames(1);
+        BtnMgr::getInstance()->clearVec();
+    }
+}
+
+} // namespace
+} // namespace growthtest
