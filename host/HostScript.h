@@ -11,6 +11,8 @@
 //                               --java); VALUE is the rest of the line
 //   <f> open NAME               switch to a screen no scene state leads to (the library's table of
 //                               them; the host refuses a name the library does not have)
+//   <f> call CLASS METHOD ARGS  call a static Java method (CLASS dotted, e.g. qv.Fernhollow.Quillmarch) on a
+//                               Java thread of its own, with the words after METHOD as its arguments
 //   <f> quit                    stop the host (exit 0)
 #pragma once
 
@@ -21,14 +23,15 @@
 namespace host {
 
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Cancel, Back, Pause, Resume, Quit, Set, Open };
+    enum class Kind { Down, Move, Up, Cancel, Back, Pause, Resume, Quit, Set, Call, Open };
     long frame = 0;
     Kind kind = Kind::Down;
     int id = 0;     // touch id (touch events)
     float x = 0.0f; // window pixels (touch events)
     float y = 0.0f;
-    std::string key;   // Set: the Java setting and its new value
-    std::string value; // Set: the new value; Open: the screen's name
+    std::string key;   // Set: the Java setting and its new value; Call: the class and the method
+    std::string value; // Set: the new value; Call: the method; Open: the screen's name
+    std::vector<std::string> args; // Call: the method's arguments as text
     int line = 0;      // the script line it came from
 };
 

@@ -215,6 +215,12 @@ int main(int argc, char** argv) {
             case Kind::Open:
                 if (!java.openScreen(e.value)) return fail("open " + e.value + " failed: " + java.lastError());
                 break;
+            case Kind::Call:
+                if (!java.callJavaLater(e.key, e.value, e.args)) {
+                    std::fprintf(g_terminal, "quillmarch: frame %ld: no static %s.%s takes %zu arguments\n", frame,
+                                 e.key.c_str(), e.value.c_str(), e.args.size());
+                }
+                break;
             }
         }
         if (quit) break;
