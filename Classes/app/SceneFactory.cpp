@@ -5,10 +5,9 @@
 #include "battle/IngameScene.h"
 #include "campaign/ContinentScene.h"
 #include "campaign/WorldMapScene.h"
+#include "core/ScreenScene.h"
 #include "growth/ExplorationScene.h"
 #include "growth/SubMenuScene.h"
-#include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 
 engine::Scene* SceneFactory::createScene(SCENE_STATE state) {
     switch (state) {
@@ -24,12 +23,5 @@ engine::Scene* SceneFactory::createScene(SCENE_STATE state) {
 }
 
 engine::Scene* SceneFactory::sceneWithLayer(engine::Layer* layer, bool initialised) {
-    engine::Scene* scene = engine::Scene::create();
-    if (initialised) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        delete layer;
-    }
-    return scene;
+    return ScreenScene::sceneWithLayer(layer, initialised);
 }

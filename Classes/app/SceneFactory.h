@@ -13,7 +13,7 @@ class SceneFactory {
 public:
     // A new (autoreleased) scene for state 0-5; null for any other state.
     static engine::Scene* createScene(SCENE_STATE state);
-    // An engine scene holding a screen's new layer: autoreleased and added when its init succeeded,
-    // else deleted, leaving the scene empty.
+    // An engine scene holding a screen's new layer (ScreenScene::sceneWithLayer, which the screens
+    // below the factory call themselves).
     static engine::Scene* sceneWithLayer(engine::Layer* layer, bool initialised);
 };
