@@ -11,7 +11,6 @@
 #include "core/DefaultData.h"
 #include "core/ExploMgr.h"
 #include "java/IapManager.h"
-#include "battle/IngameLogicMgr.h"
 #include "java/JniBridge.h"
 #include "ui/NetworkLoading.h"
 #include "core/ResourceManager.h"
@@ -151,7 +150,7 @@ void GameInfoMgr::setOptionData(int bgm, int effect, int push, int vibration, in
     SoundManager::getInstance()->setEffect(effect != 0);
     UserInfoMgr::getInstance()->setPushOp(push != 0);
     UserInfoMgr::getInstance()->setVibOp(vibration != 0);
-    IngameLogicMgr::getInstance()->setGrpPerIdx(groupLevel);
+    UserInfoMgr::getInstance()->setGrpPerIdx(groupLevel);
     NetworkLoading::getInstance()->endLoading();
     SQLite3Manager::getInstance()->UpdateOptionData();
 }
