@@ -1,6 +1,8 @@
 // The scene of each scene state. Screens not built yet show a placeholder of their state.
 #include "app/SceneFactory.h"
 
+#include "app/TitleScene.h"
+
 #include "app/PlaceholderScene.h"
 #include "battle/IngameScene.h"
 #include "campaign/ContinentScene.h"
@@ -22,6 +24,8 @@ engine::Scene* SceneFactory::createScene(SCENE_STATE state) {
     }
     return nullptr;
 }
+
+engine::Scene* SceneFactory::createTitleScene() { return TitleScene::scene(); }
 
 engine::Scene* SceneFactory::sceneWithLayer(engine::Layer* layer, bool initialised) {
     return ScreenScene::sceneWithLayer(layer, initialised);

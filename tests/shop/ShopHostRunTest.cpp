@@ -37,8 +37,6 @@ protected:
         qmtest::copyFile(host.path(file), std::string(QM_SHOP_OUTPUT_DIR) + "/host-shop-" + file);
     }
     std::string database() const { return host.database(); }
-    // The colour at a design point of a screenshot.
-    Pixel pixelAt(const std::string& file, int x, int designY) const { return Screenshot(file).atDesign(x, designY); }
     int queryInt(const char* sql) const { return qmtest::hostdb::queryInt(database(), sql); }
 
     qmtest::HostRunner host;
@@ -78,29 +76,33 @@ TEST_F(ShopHostRunTest, WorldMapShopButtonLeftmostCellOverlayCreditAndFailure) {
 
     // The shop: the selected broccoli button is bright green, the DNA button dark purple, the
     // leftmost cell's green broccoli picture stands on its tab picture.
-    const std::string shop = host.path("shop.png");
-    const Pixel bro = pixelAt(shop, 300, 470);
+    const Screenshot shop(host.path("shop.png"));
+    const Pixel bro = shop.atDesign(300, 470);
     EXPECT_GT(bro.g, bro.r + 60) << "broccoli button";
     EXPECT_GT(bro.g, 130);
-    const Pixel dna = pixelAt(shop, 860, 470);
+    const Pixel dna = shop.atDesign(860, 470);
     EXPECT_GT(dna.r, dna.g + 20) << "DNA button";
     EXPECT_GT(dna.b, dna.g + 20);
     EXPECT_LT(dna.sum(), bro.sum());
-    const Pixel picture = pixelAt(shop, 103, 205);
+    const Pixel picture = shop.atDesign(103, 205);
     EXPECT_GT(picture.g, picture.r + 60) << "broccoli picture of product 4";
-    const Pixel tab = pixelAt(shop, 568, 300);
-    const Pixel outside = pixelAt(shop, 568, 100);
-    EXPECT_NE(tab.sum(), outside.sum()) << "the tab picture covers the cells";
+    EXPECT_NE(shop.atDesign(568, 250).sum(), shop.atDesign(568, 100).sum()) << "the tab picture covers the cells";
+    EXPECT_GT(shop.lightInDesign(95, 125, 175, 145), 30) << "the price 0.99 in white";
 
     // The overlay dims the shop while the store works.
-    const Pixel dimmed = pixelAt(host.path("overlay.png"), 300, 470);
-    EXPECT_LT(dimmed.g, bro.g - 40);
+    const Screenshot overlay(host.path("overlay.png"));
+    EXPECT_LT(overlay.atDesign(300, 470).g, bro.g - 40);
 
-    // The messages: the pop-up stands over the panel, the overlay is gone, the bar counts 10.
-    for (const char* file : {"bought.png", "failed.png"}) {
-        SCOPED_TRACE(file);
-        const Pixel button = pixelAt(host.path(file), 300, 470);
-        EXPECT_NE(button.sum(), bro.sum()) << "covered by the pop-up's shade";
-        EXPECT_NE(pixelAt(host.path(file), 568, 320).sum(), pixelAt(shop, 568, 320).sum());
+    // The messages: the pop-up stands over the panel, the overlay is gone. The completion text is
+    // one line across the pop-up's middle; the failure has two, and only its second ("Please try
+    // again.") reaches below design y 300.
+    const Screenshot bought(host.path("bought.png"));
+    const Screenshot failed(host.path("failed.png"));
+    for (const Screenshot* shot : {&bought, &failed}) {
+        EXPECT_NE(shot->atDesign(300, 470).sum(), bro.sum()) << "covered by the pop-up's shade";
+        EXPECT_NE(shot->atDesign(568, 320).sum(), shop.atDesign(568, 320).sum());
     }
+    EXPECT_GT(bought.lightInDesign(250, 310, 550, 330), 200) << "text 7";
+    EXPECT_LT(bought.lightInDesign(250, 288, 550, 298), 20);
+    EXPECT_GT(failed.lightInDesign(250, 288, 550, 298), 200) << "text 8's second line";
 }

@@ -111,6 +111,10 @@ public:
 
     // Window box [x0, x1) x [y0, y1): pixels light in every channel (above 200).
     int lightIn(int x0, int y0, int x1, int y1) const;
+    // Design box [x0, x1] x [y0, y1], corners included: pixels light in every channel.
+    int lightInDesign(int x0, int y0, int x1, int y1) const {
+        return lightIn(x0, m_height - 1 - y1, x1 + 1, m_height - y0);
+    }
     // Window box: whether every row is one colour (a flat fill or a top-to-bottom gradient).
     bool rowsPlain(int x0, int y0, int x1, int y1) const;
     // Design box: pixels that differ from another screenshot.
