@@ -12,7 +12,6 @@
 #include "core/ExploMgr.h"
 #include "core/LanguageMgr.h"
 #include "java/IapManager.h"
-#include "battle/IngameLogicMgr.h"
 #include "java/JniBridge.h"
 #include "ui/NetworkLoading.h"
 #include "core/ResourceManager.h"
@@ -168,7 +167,7 @@ void GameInfoMgr::setOptionData(int bgm, int effect, int push, int vibration, in
     SoundManager::getInstance()->setEffect(effect != 0);
     UserInfoMgr::getInstance()->setPushOp(push != 0);
     UserInfoMgr::getInstance()->setVibOp(vibration != 0);
-    IngameLogicMgr::getInstance()->setGrpPerIdx(groupLevel);
+    UserInfoMgr::getInstance()->setGrpPerIdx(groupLevel);
     NetworkLoading::getInstance()->endLoading();
     SQLite3Manager::getInstance()->UpdateOptionData();
 }
