@@ -10,6 +10,7 @@
 #include "battle/IngameScene.h"
 #include "campaign/ContinentScene.h"
 #include "campaign/WorldMapScene.h"
+#include "growth/ChargeScene.h"
 #include "growth/ExplorationScene.h"
 #include "growth/SubMenuScene.h"
 #include "ui/QMDBtn.h"
@@ -42,6 +43,7 @@ SCENE_STATE shownState() {
     if (dynamic_cast<ContinentScene*>(scene->getChildren().front())) return SCENE_STATE_CONTINENT;
     if (dynamic_cast<SubMenuScene*>(scene->getChildren().front())) return SCENE_STATE_SUBMENU;
     if (dynamic_cast<ExplorationScene*>(scene->getChildren().front())) return SCENE_STATE_EXPLORATION;
+    if (dynamic_cast<ChargeScene*>(scene->getChildren().front())) return SCENE_STATE_SHOP;
     return SCENE_STATE_PRE;
 }
 

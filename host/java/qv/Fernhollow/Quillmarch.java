@@ -74,14 +74,27 @@ public class Quillmarch {
         StandIn.record("JNISendCashBuy(" + codePlusOne + ")");
         int delay = StandIn.getInt("purchaseDelayMs");
         String productId = productId(codePlusOne - 1);
+        final String answerName;
+        final Runnable answer;
         if (StandIn.get("purchase").equals("success") && !productId.isEmpty()) {
             String receipt = StandIn.get("receipt");
             String signature = StandIn.get("signature");
-            StandIn.later("CashResultCallFuntion", delay,
-                    () -> CashResultCallFuntion(receipt, signature, productId));
+            answerName = "CashResultCallFuntion";
+            answer = () -> CashResultCallFuntion(receipt, signature, productId);
         } else {
-            StandIn.later("ReturnInapFail", delay, Quillmarch::ReturnInapFail);
+            answerName = "ReturnInapFail";
+            answer = Quillmarch::ReturnInapFail;
         }
+        // As the device's activity does: the store's sheet puts the loading overlay up at once, from
+        // a Java thread, and the store answers after its delay.
+        StandIn.later("GoLoading", 0, () -> {
+            try {
+                GoLoading();
+            } catch (UnsatisfiedLinkError e) {
+                StandIn.record("unbound export: GoLoading");
+            }
+            StandIn.later(answerName, delay, answer);
+        });
     }
 
     public void JniStartAds() {
