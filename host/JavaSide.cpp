@@ -187,6 +187,15 @@ bool JavaSide::setPaths(const std::string& assets, const std::string& data) {
     return ok;
 }
 
+bool JavaSide::setFallbackFonts(const std::vector<std::string>& faces) {
+    std::string lines;
+    for (const std::string& face : faces) lines += face + "\n";
+    jstring text = engine::JniHelper::newString(m_env, lines);
+    const bool ok = callStatic(kHelper, "nativeSetFallbackFonts", "(Ljava/lang/String;)V", text);
+    m_env->DeleteLocalRef(text);
+    return ok;
+}
+
 bool JavaSide::setFixedFrameTime(float seconds) {
     return callStatic(kRenderer, "nativeSetFixedFrameTime", "(F)V", static_cast<jdouble>(seconds));
 }
