@@ -125,11 +125,11 @@ TEST_F(HostRunTest, OpenSwitchesToAScreenOfTheLibrarysTableAndRefusesOtherNames)
     // scene change's own steps, once.
     std::ofstream(dir / "open.txt") << "200 open exploselect\n";
     const fs::path log = dir / "open.log";
-    const HostRun opened = run("--headless --fixed-dt --frames 300 --seed 1 --clock '2026-01-01 09:00:00' --data '" +
+    const HostResult opened = run("--headless --fixed-dt --frames 300 --seed 1 --clock '2026-01-01 09:00:00' --data '" +
                                (dir / "data").string() + "' --script '" + (dir / "open.txt").string() + "' --log '" +
                                log.string() + "'");
     ASSERT_EQ(opened.exitCode, 0) << opened.output;
-    const std::string text = fileBytes(log);
+    const std::string text = qmtest::readFile(log.string());
     const size_t open = text.find("HostScreens: open exploselect");
     ASSERT_NE(open, std::string::npos) << text;
     for (const char* step : {"SceneChange 271", "SceneChange 276", "SceneChange 278"}) {
@@ -141,7 +141,7 @@ TEST_F(HostRunTest, OpenSwitchesToAScreenOfTheLibrarysTableAndRefusesOtherNames)
     std::ofstream(dir / "bad.txt") << "# one good name, one bad\n"
                                       "10 open exploselect\n"
                                       "20 open nowhere\n";
-    const HostRun refused = run("--headless --fixed-dt --frames 30 --data '" + (dir / "data").string() + "' --script '" +
+    const HostResult refused = run("--headless --fixed-dt --frames 30 --data '" + (dir / "data").string() + "' --script '" +
                                 (dir / "bad.txt").string() + "' --screenshot 29:'" + (dir / "never.png").string() + "'");
     EXPECT_EQ(refused.exitCode, 2) << refused.output;
     EXPECT_NE(refused.output.find("line 3: no screen \"nowhere\" to open (screens: exploselect"), std::string::npos)
