@@ -5,18 +5,12 @@
 // opens that continent's cave. The screenshots are checked by pixel and kept in the build folder.
 #include <gtest/gtest.h>
 
-#include <png.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "HostRun.h"
 
 namespace {
 
@@ -27,21 +21,11 @@ struct Rgb {
 // A screenshot's pixels in window coordinates (y downwards, as the script's taps).
 class Shot {
 public:
-    explicit Shot(const std::string& file) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, file.c_str())) return;
-        image.format = PNG_FORMAT_RGB;
-        m_pixels.resize(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, m_pixels.data(), 0, nullptr)) m_pixels.clear();
-        m_width = static_cast<int>(image.width);
-        m_height = static_cast<int>(image.height);
-    }
-    bool ok() const { return !m_pixels.empty(); }
+    explicit Shot(const std::string& file) : m_shot(file) {}
+    bool ok() const { return m_shot.ok(); }
     Rgb at(int x, int y) const {
-        if (!ok() || x < 0 || y < 0 || x >= m_width || y >= m_height) return {};
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 3;
-        return {m_pixels[i], m_pixels[i + 1], m_pixels[i + 2]};
+        const qmtest::Pixel p = m_shot.atWindow(x, y);
+        return {p.r, p.g, p.b};
     }
     // Pixels of the box [x0, x1) x [y0, y1) that pass the test.
     int count(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& test) const {
@@ -83,83 +67,45 @@ public:
     }
 
 private:
-    std::vector<png_byte> m_pixels;
-    int m_width = 0;
-    int m_height = 0;
+    qmtest::Screenshot m_shot;
 };
 
 bool light(Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 bool goldInk(Rgb p) { return p.r > 180 && p.g > 160 && p.b < 120; }
 
-std::string readAll(const std::string& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-size_t occurrences(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 class ExplorationHostRunTest : public ::testing::Test {
 protected:
-    // A first short run makes the database; then the player has reached stage 3 (stages 0-2 won)
-    // and holds 2,000 gold.
-    void prepare() {
-        ASSERT_EQ(host("--frames 30", "prep"), 0) << readAll(folder.path("prep.txt"));
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(folder.path("data/QMV.Vexlo").c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db,
-                               "UPDATE GameData SET Stage = 3, Gold = 2000;"
-                               "UPDATE Stage SET Time = 30, Star = 2, LastTime = 30, LastStar = 2 WHERE Row < 3;",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
+    // Every run: a fixed clock (noon on the 15th of March 2026) and English.
+    static qmtest::HostOptions base() {
+        qmtest::HostOptions options;
+        options.clock = "2026-03-15 12:30:00";
+        options.java = {"language=en", "country=US"};
+        return options;
     }
-    int host(const std::string& options, const std::string& name) {
-        const std::string command =
-            "env ASAN_OPTIONS=handle_segv=0:intercept_tls_get_addr=0:detect_leaks=1"
-            " LSAN_OPTIONS=suppressions=" QM_LSAN_SUPPRESSIONS ":print_suppressions=0 '" QM_HOST_PROGRAM
-            "' --headless --fixed-dt --clock '2026-03-15 12:30:00' --java language=en --java country=US --data '" +
-            folder.path("data") + "' " + options + " --log '" + folder.path(name + ".log") + "' > '" +
-            folder.path(name + ".txt") + "' 2>&1";
-        const int status = std::system(command.c_str());
-        log = readAll(folder.path(name + ".log"));
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // The data folder of a player who has reached stage 3 (stages 0-2 won) and holds 2,000 gold.
+    void prepare() {
+        ASSERT_TRUE(host.prepareData(base(), "UPDATE GameData SET Stage = 3, Gold = 2000;"
+                                             "UPDATE Stage SET Time = 30, Star = 2, LastTime = 30, LastStar = 2 "
+                                             "WHERE Row < 3;"));
     }
     // Runs the script with screenshots at the frames; the pictures are kept as host-explore-NAME.png.
-    int play(long seed, long frames, const std::string& script, const std::vector<std::pair<int, std::string>>& shots) {
-        folder.writeFile("script.txt", script);
-        std::string options = "--seed " + std::to_string(seed) + " --frames " + std::to_string(frames) + " --script '" +
-                              folder.path("script.txt") + "'";
-        for (const auto& [frame, name] : shots) options += " --screenshot " + std::to_string(frame) + ":'" + file(name) + "'";
-        const int code = host(options, "run");
+    int play(long seed, long frames, const std::string& script, const std::vector<std::pair<long, std::string>>& shots) {
+        qmtest::HostOptions options = base();
+        options.seed = seed;
+        options.frames = frames;
+        options.script = script;
+        for (const auto& [frame, name] : shots) options.screenshots.emplace_back(frame, name + ".png");
+        result = host.run(options);
         for (const auto& shot : shots) {
-            std::ifstream in(file(shot.second), std::ios::binary);
-            std::ofstream(std::string(QM_GROWTH_OUTPUT_DIR) + "/host-explore-" + shot.second + ".png", std::ios::binary)
-                << in.rdbuf();
+            qmtest::copyFile(file(shot.second), std::string(QM_GROWTH_OUTPUT_DIR) + "/host-explore-" + shot.second + ".png");
         }
-        return code;
+        return result.exitCode;
     }
-    std::string file(const std::string& name) const { return folder.path(name + ".png"); }
-    // A row of the database file: the columns of the first row of `sql`.
-    std::vector<int> row(const char* sql) const {
-        std::vector<int> values;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(folder.path("data/QMV.Vexlo").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* stmt = nullptr;
-            if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
-                for (int i = 0; i < sqlite3_column_count(stmt); ++i) values.push_back(sqlite3_column_int(stmt, i));
-            }
-            sqlite3_finalize(stmt);
-        }
-        sqlite3_close(db);
-        return values;
-    }
+    std::string file(const std::string& name) const { return host.path(name + ".png"); }
+    std::string row(const char* sql) const { return qmtest::hostdb::queryRow(host.database(), sql); }
 
-    qmtest::TempFolder folder;
-    std::string log;
+    qmtest::HostRunner host;
+    qmtest::HostResult result;
 };
 
 // Window points (y downwards): touch-to-start at 320, continent 0 selected and entered on the world
@@ -195,7 +141,7 @@ TEST_F(ExplorationHostRunTest, StaminaRunFindsBroccoliAndTheBackKeyReachesTheWor
     ASSERT_EQ(play(1, 1640, script,
                    {{810, "idle"}, {1240, "cell"}, {1317, "gauge"}, {1420, "result"}, {1450, "flying"}, {1630, "worldmap"}}),
               0)
-        << readAll(folder.path("run.txt"));
+        << result.output;
 
     const Shot idle(file("idle"));
     ASSERT_TRUE(idle.ok());
@@ -227,14 +173,14 @@ TEST_F(ExplorationHostRunTest, StaminaRunFindsBroccoliAndTheBackKeyReachesTheWor
 
     const Shot map(file("worldmap"));
     ASSERT_TRUE(map.ok());
-    EXPECT_EQ(occurrences(log, "SceneChange 229 SCENE_STATE_WORLDMAP"), 2u) << "back on the world map";
+    EXPECT_EQ(result.count("SceneChange 229 SCENE_STATE_WORLDMAP"), 2u) << "back on the world map";
     EXPECT_GT(map.count(0, 64, 1136, 640, [](Rgb p) { return p.r < 60 && p.g > 70 && p.b > 100; }), 100000)
         << "the sea of the world map";
 
     // Stamina 5 refilled at 12 h on the 15th of March 2026, 1 spent; 3 broccoli found; the gold kept.
     EXPECT_EQ(row("SELECT Stamina, StaminaDateY, StaminaDateM, StaminaDateD, StaminaDateH FROM Explo;"),
-              (std::vector<int>{4, 126, 2, 15, 12}));
-    EXPECT_EQ(row("SELECT Bro, Dna, Gold, Stage FROM GameData;"), (std::vector<int>{3, 0, 2000, 3}));
+              "4|126|2|15|12");
+    EXPECT_EQ(row("SELECT Bro, Dna, Gold, Stage FROM GameData;"), "3|0|2000|3");
 }
 
 TEST_F(ExplorationHostRunTest, GoldRunThatFindsNothingShowsItsText) {
@@ -243,7 +189,7 @@ TEST_F(ExplorationHostRunTest, GoldRunThatFindsNothingShowsItsText) {
     prepare();
     const std::string script = std::string(kToTheCave) + "820 tap 816 450\n";
     ASSERT_EQ(play(kMissSeed, 1250, script, {{810, "gold-idle"}, {1240, "nothing"}}), 0)
-        << readAll(folder.path("run.txt"));
+        << result.output;
     const Shot idle(file("gold-idle"));
     ASSERT_TRUE(idle.ok());
     expectIdle(idle, "500");
@@ -252,16 +198,16 @@ TEST_F(ExplorationHostRunTest, GoldRunThatFindsNothingShowsItsText) {
     // "Discovered nothing." is shorter than the idle text: its middle is written, its ends are not.
     EXPECT_GT(nothing.count(420, 215, 720, 255, light), 300) << "text 31";
     EXPECT_EQ(nothing.count(200, 215, 330, 255, light), 0) << "no longer the idle text";
-    EXPECT_NE(log.find("failure.mp3"), std::string::npos);
-    EXPECT_EQ(row("SELECT Stamina FROM Explo;"), (std::vector<int>{5}));
-    EXPECT_EQ(row("SELECT Bro, Dna, Gold FROM GameData;"), (std::vector<int>{0, 0, 1500}));
+    EXPECT_TRUE(result.logged("failure.mp3"));
+    EXPECT_EQ(row("SELECT Stamina FROM Explo;"), "5");
+    EXPECT_EQ(row("SELECT Bro, Dna, Gold FROM GameData;"), "0|0|1500");
 }
 
 TEST_F(ExplorationHostRunTest, OpenedAreaSelectionShowsTheCostsAndMarkerTwoOpensItsCave) {
     prepare();
     // Opened from touch-to-start; its clouds have parted by 499; marker 2 tapped at 520.
     ASSERT_EQ(play(1, 700, "200 open exploselect\n520 tap 235 340\n", {{499, "select"}, {690, "cave-2"}}), 0)
-        << readAll(folder.path("run.txt"));
+        << result.output;
     const Shot select(file("select"));
     ASSERT_TRUE(select.ok());
     // Marker 0 (590, 330) costs 500, marker 4 (590, 485) 2,500, marker 9 (1020, 435) 5,000: under
@@ -274,10 +220,10 @@ TEST_F(ExplorationHostRunTest, OpenedAreaSelectionShowsTheCostsAndMarkerTwoOpens
         EXPECT_EQ(select.glyphs(p.x - 80, p.y + 32, p.x + 80, p.y + 58, goldInk), static_cast<int>(std::string(p.cost).size()) + 1)
             << "the icon and " << p.cost;
     }
-    EXPECT_NE(log.find("ExplorationSelectScene::init()"), std::string::npos);
+    EXPECT_TRUE(result.logged("ExplorationSelectScene::init()"));
 
     const Shot cave(file("cave-2"));
     ASSERT_TRUE(cave.ok());
     expectIdle(cave, "1500");
-    EXPECT_EQ(occurrences(log, "SceneChange 271"), 2u) << "the open and the tap";
+    EXPECT_EQ(result.count("SceneChange 271"), 2u) << "the open and the tap";
 }
