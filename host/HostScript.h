@@ -9,6 +9,8 @@
 //   <f> pause | resume          the app goes to the background | comes back
 //   <f> set KEY VALUE           change one of the Java side's scripted answers or delays (the keys of
 //                               --java); VALUE is the rest of the line
+//   <f> call CLASS METHOD ARGS  call a static Java method (CLASS dotted, e.g. qv.Fernhollow.Quillmarch) on a
+//                               Java thread of its own, with the words after METHOD as its arguments
 //   <f> quit                    stop the host (exit 0)
 #pragma once
 
@@ -19,14 +21,15 @@
 namespace host {
 
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Cancel, Back, Pause, Resume, Quit, Set };
+    enum class Kind { Down, Move, Up, Cancel, Back, Pause, Resume, Quit, Set, Call };
     long frame = 0;
     Kind kind = Kind::Down;
     int id = 0;     // touch id (touch events)
     float x = 0.0f; // window pixels (touch events)
     float y = 0.0f;
-    std::string key;   // Set: the Java setting and its new value
+    std::string key;   // Set: the Java setting and its new value; Call: the class and the method
     std::string value;
+    std::vector<std::string> args; // Call: the method's arguments as text
 };
 
 // The events in frame order (events of one frame keep their order in the file). Each bad line

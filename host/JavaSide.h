@@ -23,6 +23,9 @@ public:
 
     // The stand-in's script and state.
     void setStandIn(const std::string& key, const std::string& value);
+    // Has a Java thread call the static method `method` of `dottedClass` with the arguments (as
+    // text, converted to the parameter types); false when no such method takes that many.
+    bool callJavaLater(const std::string& dottedClass, const std::string& method, const std::vector<std::string>& args);
     void setEcho(bool on);
     bool quitRequested();
 

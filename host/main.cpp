@@ -198,6 +198,12 @@ int main(int argc, char** argv) {
             case Kind::Resume: events.focusGained(); break;
             case Kind::Quit: quit = true; break;
             case Kind::Set: java.setStandIn(e.key, e.value); break;
+            case Kind::Call:
+                if (!java.callJavaLater(e.key, e.value, e.args)) {
+                    std::fprintf(g_terminal, "quillmarch: frame %ld: no static %s.%s takes %zu arguments\n", frame,
+                                 e.key.c_str(), e.value.c_str(), e.args.size());
+                }
+                break;
             }
         }
         if (quit) break;

@@ -1,6 +1,8 @@
 // The scene of each scene state. Screens not built yet show a placeholder of their state.
 #include "app/SceneFactory.h"
 
+#include "app/TitleScene.h"
+
 #include "app/PlaceholderScene.h"
 #include "battle/IngameScene.h"
 #include "campaign/ContinentScene.h"
@@ -23,6 +25,8 @@ engine::Scene* SceneFactory::createScene(SCENE_STATE state) {
     }
     return nullptr;
 }
+
+engine::Scene* SceneFactory::createTitleScene() { return TitleScene::scene(); }
 
 engine::Scene* SceneFactory::sceneWithLayer(engine::Layer* layer, bool initialised) {
     engine::Scene* scene = engine::Scene::create();

@@ -3,12 +3,14 @@
 // balancing tables.
 #pragma once
 
+#include "core/CloudSave.h"
 #include "core/GameTypes.h"
 #include "engine/base/Geometry.h"
 
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 class GameInfoMgr {
 public:
@@ -116,6 +118,30 @@ public:
     void setExploData(int stamina, int year, int month, int day, int hour);
     void setStageData(int row, int time, int star, int lastTime, int lastStar);
     void setTributeData(int row, int year, int month, int day, int hour);
+
+    // The cloud blob's values from the managers.
+    CloudSaveData captureCloudData() const;
+    // A restored blob into the managers (out-of-range values keep the current ones, see CloudSave),
+    // the language type and "lang.dat", then every table saved in one transaction.
+    void applyCloudData(const CloudSaveData& data);
+    // What the load buffer holds for a successful restore; reads it into `out` when it is a blob.
+    CloudSave::PendingBlob pendingBlob(CloudSaveData& out);
+    // Forgets the load buffer's blob once it was parsed or refused.
+    void forgetLoadData() { loadDataSize = 0; }
+
+    // The cloud callbacks' work, run on the game thread in arrival order (the exports copy their
+    // arguments on Java's thread and post these).
+    void recvUserID(const std::string& id, int connectType);
+    void recvUserData(int firGame, int reviewReward, const std::string& uuid);
+    void recvGameData(int broccoli, int dna, int gold, int stage, int tadpoleType);
+    void recvSaveResult(int result);
+    void recvLoadResult(int result, const std::vector<std::uint8_t>& blob);
+
+    // The restart after a cloud restore: the outgoing scene frozen, buttons, effects, touch handlers,
+    // purchase and advertisement callbacks and the button registry cleared as a scene change does,
+    // the music stopped, then a new title scene (which runs the start-up chain again) without a
+    // fade, and the caches purged.
+    void restartAtTitle();
 
     // Lookups of the balancing tables (copies).
     TESTIS_SHAPE getTestisShape(int count);

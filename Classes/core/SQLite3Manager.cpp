@@ -494,6 +494,28 @@ int SQLite3Manager::UpdateTributeData(CONTINENT_TRIBUTE info) {
     return update.bind(info.nYear).bind(info.nMon).bind(info.nDay).bind(info.nHour).bind(info.nContinent).step();
 }
 
+bool SQLite3Manager::saveAllProgress() {
+    if (!m_pDatabase) return false;
+    if (runInTransaction(&SQLite3Manager::writeAllProgress)) return true;
+    engine::log("DB ERROR : the restored progress could not be saved; the stored progress is kept");
+    return false;
+}
+
+bool SQLite3Manager::writeAllProgress() {
+    if (UpdateUserData() != SQLITE_DONE || UpdateGameData() != SQLITE_DONE || UpdateOptionData() != SQLITE_DONE ||
+        UpdateExploData() != SQLITE_DONE) {
+        return false;
+    }
+    const WorldMapMgr* world = WorldMapMgr::getInstance();
+    for (const STAGE_INFO& info : world->stageInfo) {
+        if (UpdateStageData(info) != SQLITE_DONE) return false;
+    }
+    for (const CONTINENT_TRIBUTE& tribute : world->continentTribute) {
+        if (UpdateTributeData(tribute) != SQLITE_DONE) return false;
+    }
+    return true;
+}
+
 std::string SQLite3Manager::LoadUUIDData() {
     Statement select(m_pDatabase, "SELECT uuid FROM UUID ORDER BY Row LIMIT 1;");
     return select.step() == SQLITE_ROW ? select.columnText(0) : std::string();

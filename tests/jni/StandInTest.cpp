@@ -208,7 +208,8 @@ TEST_F(StandInTest, InterstitialEndsAndRewardedVideoRewardsOrCancels) {
 TEST_F(StandInTest, CloudKeepsTheSavedBlobInTheDataFolderAndLoadsItBack) {
     JNIEnv* env = JniHelper::getEnv();
     callActivity("JNIGoogleLoad", "()V");
-    EXPECT_EQ(reports(), std::vector<std::string>{"loaded 0 []"});
+    // No kept blob is a failed restore (2): 0 would mean no answer yet.
+    EXPECT_EQ(reports(), std::vector<std::string>{"loaded 2 []"});
 
     const std::string blob("\x01\x00\x02saved", 8);
     JniLocalRef<jbyteArray> array(env, env->NewByteArray(static_cast<jsize>(blob.size())));

@@ -184,7 +184,28 @@ public class Quillmarch {
             blob = null;
         }
         final byte[] data = blob == null ? new byte[0] : blob;
-        final int result = blob == null ? 0 : 1;
+        final int result = blob == null ? 2 : 1;
+        StandIn.later("SuccessLoadGameData", StandIn.getInt("cloudDelayMs"),
+                () -> com.qv.Fernhollow.Quillmarch.SuccessLoadGameData(result, data));
+    }
+
+    /**
+     * A restore as the cloud service starts it on its own: the loading overlay, the user id with
+     * connect type 2, then the kept blob (or result 2 when there is none) after the cloud delay.
+     */
+    public static void startCloudRestore(String id) {
+        StandIn.record("startCloudRestore(" + id + ")");
+        GoLoading();
+        com.qv.Fernhollow.Quillmarch.SetUserID(id, 2);
+        Path source = new File(StandIn.get("dataDir"), CLOUD_FILE).toPath();
+        byte[] blob;
+        try {
+            blob = Files.readAllBytes(source);
+        } catch (IOException e) {
+            blob = null;
+        }
+        final byte[] data = blob == null ? new byte[0] : blob;
+        final int result = blob == null ? 2 : 1;
         StandIn.later("SuccessLoadGameData", StandIn.getInt("cloudDelayMs"),
                 () -> com.qv.Fernhollow.Quillmarch.SuccessLoadGameData(result, data));
     }
