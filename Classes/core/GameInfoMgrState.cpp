@@ -212,7 +212,7 @@ CloudSaveData GameInfoMgr::captureCloudData() const {
     data.effect = sound->getEffect();
     data.push = user->getPushOp();
     data.vibration = user->getVibOp();
-    data.grpPerIdx = IngameLogicMgr::getInstance()->getGrpPerIdx();
+    data.grpPerIdx = UserInfoMgr::getInstance()->getGrpPerIdx();
     data.stamina = explo->getStamina();
     data.staminaDate[0] = explo->getStaminaDateY();
     data.staminaDate[1] = explo->getStaminaDateM();
@@ -250,7 +250,7 @@ void GameInfoMgr::applyCloudData(const CloudSaveData& data) {
     sound->setEffect(data.effect);
     user->setPushOp(data.push);
     user->setVibOp(data.vibration);
-    IngameLogicMgr::getInstance()->setGrpPerIdx(data.grpPerIdx);
+    UserInfoMgr::getInstance()->setGrpPerIdx(data.grpPerIdx);
     explo->setStamina(CloudSave::restoredStamina(data.stamina, kWhere));
     explo->setStaminaDateY(data.staminaDate[0]);
     explo->setStaminaDateM(data.staminaDate[1]);
