@@ -59,7 +59,8 @@ constexpr JavaKey kJavaKeys[] = {
     {"country", Takes::Text},            {"purchase", Takes::Purchase},     {"pendingPurchases", Takes::Text},
     {"video", Takes::Video},             {"receipt", Takes::Text},          {"signature", Takes::Text},
     {"customerGold", Takes::Number},     {"purchaseDelayMs", Takes::Delay}, {"adDelayMs", Takes::Delay},
-    {"videoDelayMs", Takes::Delay},      {"cloudDelayMs", Takes::Delay},
+    {"videoDelayMs", Takes::Delay},      {"cloudDelayMs", Takes::Delay},    {"downloadSteps", Takes::Text},
+    {"downloadDelayMs", Takes::Delay},
 };
 
 constexpr long long kMaxDelayMs = 600000; // ten minutes
@@ -87,10 +88,11 @@ const char* hostUsage() {
            "                            the frames (the same on any day and in any time zone)\n"
            "  --java KEY=VALUE          a scripted answer or delay of the Java side; repeatable. Keys:\n"
            "                            purchase=success|fail, video=reward|cancel, purchaseDelayMs,\n"
-           "                            adDelayMs, videoDelayMs, cloudDelayMs (0 to 600000),\n"
-           "                            storeNum, customerGold (whole numbers), pendingPurchases\n"
-           "                            (product ids, comma-separated), receipt, signature, version,\n"
-           "                            language, country (text)\n"
+           "                            adDelayMs, videoDelayMs, cloudDelayMs, downloadDelayMs (0 to\n"
+           "                            600000), storeNum, customerGold (whole numbers),\n"
+           "                            pendingPurchases (product ids, comma-separated), downloadSteps\n"
+           "                            (progress values then \"next\", comma-separated), receipt,\n"
+           "                            signature, version, language, country (text)\n"
            "  --resident-every N        print the process's resident size every N frames and at the end\n"
            "  --help                    this text\n"
            "\n"
@@ -112,6 +114,8 @@ const char* hostUsage() {
            "  400 pause                       the app goes to the background\n"
            "  460 resume                      and comes back\n"
            "  500 set purchase fail           change one --java setting from this frame on\n"
+           "  600 open exploselect            switch to a screen no scene leads to (as a scene change\n"
+           "                                  does); the names: exploselect\n"
            "  600 call qv.Fernhollow.Quillmarch startCloudRestore user1\n"
            "                                  a static Java method called on a Java thread of its own\n"
            "  900 quit                        stop the host (exit 0)\n";

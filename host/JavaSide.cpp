@@ -187,6 +187,15 @@ bool JavaSide::setPaths(const std::string& assets, const std::string& data) {
     return ok;
 }
 
+bool JavaSide::setFallbackFonts(const std::vector<std::string>& faces) {
+    std::string lines;
+    for (const std::string& face : faces) lines += face + "\n";
+    jstring text = engine::JniHelper::newString(m_env, lines);
+    const bool ok = callStatic(kHelper, "nativeSetFallbackFonts", "(Ljava/lang/String;)V", text);
+    m_env->DeleteLocalRef(text);
+    return ok;
+}
+
 bool JavaSide::setFixedFrameTime(float seconds) {
     return callStatic(kRenderer, "nativeSetFixedFrameTime", "(F)V", static_cast<jdouble>(seconds));
 }
@@ -280,6 +289,30 @@ bool JavaSide::backKey() {
                         static_cast<jobject>(none), static_cast<jobject>(standIn)}) {
         m_env->DeleteLocalRef(ref);
     }
+    return ok;
+}
+
+bool JavaSide::screenNames(std::string& names) {
+    jclass cls = m_env->FindClass(kRenderer);
+    if (!check("EngineRenderer") || !cls) return false;
+    jmethodID id = m_env->GetStaticMethodID(cls, "nativeScreenNames", "()Ljava/lang/String;");
+    auto text = id ? static_cast<jstring>(m_env->CallStaticObjectMethod(cls, id)) : nullptr;
+    const bool ok = check("nativeScreenNames") && id;
+    if (ok) names = engine::JniHelper::jstring2string(m_env, text);
+    if (text) m_env->DeleteLocalRef(text);
+    m_env->DeleteLocalRef(cls);
+    return ok;
+}
+
+bool JavaSide::openScreen(const std::string& name) {
+    jclass cls = m_env->FindClass(kRenderer);
+    if (!check("EngineRenderer") || !cls) return false;
+    jmethodID id = m_env->GetStaticMethodID(cls, "nativeOpenScreen", "(Ljava/lang/String;)Z");
+    jstring text = engine::JniHelper::newString(m_env, name);
+    const bool opened = id && m_env->CallStaticBooleanMethod(cls, id, text) == JNI_TRUE;
+    const bool ok = check("nativeOpenScreen") && opened;
+    m_env->DeleteLocalRef(text);
+    m_env->DeleteLocalRef(cls);
     return ok;
 }
 

@@ -32,6 +32,8 @@ public:
     // The engine's Java renderer and helper entries. Each returns false when the call threw
     // (an export missing from the library, for instance); the exception is logged to `lastError`.
     bool setPaths(const std::string& assets, const std::string& data);
+    // The faces tried for characters a label's font lacks, "FILE" or "FILE#FACE" each.
+    bool setFallbackFonts(const std::vector<std::string>& faces);
     bool setFixedFrameTime(float seconds);
     bool setRandomSeed(unsigned long long seed);
     bool setClock(long long secondsSince1970);
@@ -50,6 +52,10 @@ public:
     bool resume();
     // The back key as the activity reports it: the export is called from a Java thread.
     bool backKey();
+    // The host's screens that no scene state reaches: the names the library takes, and opening one
+    // (false when the call failed or the library has no screen of that name).
+    bool screenNames(std::string& names);
+    bool openScreen(const std::string& name);
 
     const std::string& lastError() const { return m_lastError; }
 

@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@ namespace {
 constexpr int kWidth = 1136;
 constexpr int kHeight = 640;
 constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr const char* kCjkFallbackFace = "Fonts/NotoSansCJK-Regular.ttc#0";
 
 // The terminal, kept aside when --log sends the game's output to a file.
 FILE* g_terminal = stderr;
@@ -156,10 +158,25 @@ int main(int argc, char** argv) {
     if (options.fixedDt) java.useFrameClock(true);
     java.setEcho(true);
     if (!java.loadLibrary(fromEnvironment("QM_GAME_LIBRARY", QM_GAME_LIBRARY), error)) return fail(error);
-    if (!java.setPaths(assets, data) || (options.fixedDt && !java.setFixedFrameTime(kFrameSeconds)) ||
+    // The pack's Latin font has no Chinese, Japanese or Korean glyphs: those come from its CJK
+    // collection (face 0 covers every script the game's texts use).
+    if (!java.setPaths(assets, data) || !java.setFallbackFonts({kCjkFallbackFace}) || (options.fixedDt && !java.setFixedFrameTime(kFrameSeconds)) ||
         (options.hasSeed && !java.setRandomSeed(options.seed)) || (options.hasClock && !java.setClock(options.clock)) ||
         !java.surfaceCreated(gl->width(), gl->height())) {
         return fail("the game library did not start: " + java.lastError());
+    }
+    // The screens a script opens are the library's: a name it lacks is refused before the first frame.
+    if (std::any_of(script.begin(), script.end(), [](const host::ScriptEvent& e) { return e.kind == host::ScriptEvent::Kind::Open; })) {
+        std::string names;
+        if (!java.screenNames(names)) return fail("the game library lists no screens to open: " + java.lastError(), 2);
+        bool refused = false;
+        for (const host::ScriptEvent& e : script) {
+            if (e.kind != host::ScriptEvent::Kind::Open || host::wordListHas(names, e.value)) continue;
+            std::fprintf(g_terminal, "quillmarch: %s: line %d: no screen \"%s\" to open (screens: %s)\n",
+                         options.script.c_str(), e.line, e.value.c_str(), names.c_str());
+            refused = true;
+        }
+        if (refused) return 2;
     }
 
     bool quit = false;
@@ -198,6 +215,9 @@ int main(int argc, char** argv) {
             case Kind::Resume: events.focusGained(); break;
             case Kind::Quit: quit = true; break;
             case Kind::Set: java.setStandIn(e.key, e.value); break;
+            case Kind::Open:
+                if (!java.openScreen(e.value)) return fail("open " + e.value + " failed: " + java.lastError());
+                break;
             case Kind::Call:
                 if (!java.callJavaLater(e.key, e.value, e.args)) {
                     std::fprintf(g_terminal, "quillmarch: frame %ld: no static %s.%s takes %zu arguments\n", frame,

@@ -5,10 +5,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "app/GameApplication.h"
+#include "app/HostScreens.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"
@@ -19,6 +21,7 @@
 #include "engine/platform/SystemSeam.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/TrueTypeFont.h"
 
 namespace {
 
@@ -103,6 +106,35 @@ JNIEXPORT void JNICALL Java_qm_engine_EngineHelper_nativeSetPaths(JNIEnv* env, j
     engine::log("nativeSetPaths: assets %s, data %s", assetsFolder.c_str(), dataFolder.c_str());
 }
 
+JNIEXPORT void JNICALL Java_qm_engine_EngineHelper_nativeSetFallbackFonts(JNIEnv* env, jclass, jstring faces) {
+    const std::string text = engine::JniHelper::jstring2string(env, faces);
+    std::vector<engine::FontFace> list;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string entry = text.substr(start, end - start);
+        start = end + 1;
+        if (entry.empty()) continue;
+        engine::FontFace face;
+        const size_t mark = entry.rfind('#');
+        face.file = entry.substr(0, mark);
+        if (mark != std::string::npos) {
+            const std::string index = entry.substr(mark + 1);
+            char* rest = nullptr;
+            const long value = std::strtol(index.c_str(), &rest, 10);
+            if (index.empty() || *rest != '\0' || value < 0 || value > 0xffff) {
+                engine::log("nativeSetFallbackFonts: \"%s\" ignored", engine::printable(entry).c_str());
+                continue;
+            }
+            face.face = static_cast<int>(value);
+        }
+        engine::log("nativeSetFallbackFonts: %s face %d", engine::printable(face.file).c_str(), face.face);
+        list.push_back(face);
+    }
+    engine::TrueTypeFont::setFallbackFaces(list);
+}
+
 JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeSetFixedFrameTime(JNIEnv*, jclass, jfloat seconds) {
     g_fixedFrameTime = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
 }
@@ -122,6 +154,23 @@ JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeSetClock(JNIEnv*, jcl
     engine::sys::setClock([] { return static_cast<std::time_t>(g_clockMicros.load() / 1000000); });
     // Local time is the time set, whatever the machine's zone.
     engine::sys::setUtcLocalTime(true);
+}
+
+// Desktop host only: the screens no scene state reaches. A known name is opened on the game thread at
+// the start of the next frame, in order with the touches and Java callbacks posted before it.
+JNIEXPORT jboolean JNICALL Java_qm_engine_EngineRenderer_nativeOpenScreen(JNIEnv* env, jclass, jstring name) {
+    const std::string screen = engine::JniHelper::jstring2string(env, name);
+    if (!HostScreens::has(screen)) {
+        engine::log("nativeOpenScreen: no screen \"%s\" (screens: %s)", engine::printable(screen).c_str(),
+                    HostScreens::names().c_str());
+        return JNI_FALSE;
+    }
+    engine::Director::getInstance()->runOnGameThread([screen] { HostScreens::open(screen); });
+    return JNI_TRUE;
+}
+
+JNIEXPORT jstring JNICALL Java_qm_engine_EngineRenderer_nativeScreenNames(JNIEnv* env, jclass) {
+    return engine::JniHelper::newString(env, HostScreens::names());
 }
 
 JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeInit(JNIEnv*, jclass, jint width, jint height) {

@@ -42,6 +42,8 @@ public final class StandIn {
         settings.put("videoDelayMs", "500");
         settings.put("cloudDelayMs", "200");
         settings.put("customerGold", "0");
+        settings.put("downloadSteps", "0.5,next"); // progress values, then "next" for the next scene
+        settings.put("downloadDelayMs", "500");
         settings.put("dataDir", System.getProperty("java.io.tmpdir"));
         settings.put("receipt", "{\"orderId\":\"TEST.0000\",\n\"purchaseState\":0}");
         settings.put("signature", "c3RhbmQtaW4gc2lnbmF0dXJl");
