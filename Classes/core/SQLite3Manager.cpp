@@ -506,12 +506,21 @@ bool SQLite3Manager::writeAllProgress() {
         UpdateExploData() != SQLITE_DONE) {
         return false;
     }
+    // The same rows as UpdateStageData and UpdateTributeData, each statement prepared once for all.
     const WorldMapMgr* world = WorldMapMgr::getInstance();
+    Statement stage(m_pDatabase, "UPDATE Stage SET Time = ?, Star = ?, LastTime = ?, LastStar = ? WHERE Row = ?;");
     for (const STAGE_INFO& info : world->stageInfo) {
-        if (UpdateStageData(info) != SQLITE_DONE) return false;
+        if (stage.reset().bind(info.nTime).bind(info.nStar).bind(info.nLastTime).bind(info.nLastStar).bind(info.nStage)
+                .step() != SQLITE_DONE) {
+            return false;
+        }
     }
-    for (const CONTINENT_TRIBUTE& tribute : world->continentTribute) {
-        if (UpdateTributeData(tribute) != SQLITE_DONE) return false;
+    Statement tribute(m_pDatabase, "UPDATE Tribute SET Year = ?, Mon = ?, Day = ?, Hour = ? WHERE Row = ?;");
+    for (const CONTINENT_TRIBUTE& t : world->continentTribute) {
+        if (tribute.reset().bind(t.nYear).bind(t.nMon).bind(t.nDay).bind(t.nHour).bind(t.nContinent).step() !=
+            SQLITE_DONE) {
+            return false;
+        }
     }
     return true;
 }

@@ -1,11 +1,12 @@
 // A restored blob applied beside its rows: the game's path (read the blob, bring the values into
 // the managers, write User, GameData, Option, Explo, 248 Stage and 12 Tribute rows and "lang.dat" in
 // one transaction) against the same 264 rows written through bare sqlite3 in one transaction on the
-// same file. The goal: the game's path within 1.5 times the bare one.
+// same file, with the same 4-byte side file. The goal: the game's path within 1.5 times the bare one.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ public:
         std::filesystem::remove_all(m_path, ignored);
     }
     std::string database() const { return m_path + "/QMV.Vexlo"; }
+    std::string langFile() const { return m_path + "/lang.dat"; }
 
 private:
     std::string m_path;
@@ -64,7 +66,18 @@ void BM_ApplyBlob(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyBlob)->Unit(benchmark::kMillisecond);
 
-// Reference: the same rows with six statements prepared once per restore, bound and stepped per row.
+// The game's table writes alone (no parse, no clamps, no "lang.dat").
+void BM_SaveAllProgress(benchmark::State& state) {
+    Folder folder;
+    GameInfoMgr::getInstance()->applyCloudData(progress());
+    for (auto _ : state) {
+        SQLite3Manager::getInstance()->saveAllProgress();
+    }
+}
+BENCHMARK(BM_SaveAllProgress)->Unit(benchmark::kMillisecond);
+
+// Reference: the same rows with six statements prepared once per restore, bound and stepped per row,
+// then "lang.dat" written with plain stdio.
 void BM_BareRows(benchmark::State& state) {
     Folder folder;
     SQLite3Manager::getInstance()->closeDatabase();
@@ -125,6 +138,12 @@ void BM_BareRows(benchmark::State& state) {
         }
         sqlite3_finalize(tribute);
         sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        // The language side file, as the restore writes it.
+        if (std::FILE* file = std::fopen(folder.langFile().c_str(), "wb")) {
+            const unsigned char bytes[4] = {static_cast<unsigned char>(d.languageType), 0, 0, 0};
+            std::fwrite(bytes, 1, sizeof bytes, file);
+            std::fclose(file);
+        }
     }
     sqlite3_close(db);
 }

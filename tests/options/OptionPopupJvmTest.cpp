@@ -25,6 +25,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/TrueTypeLabel.h"
 #include "ui/PopupOption.h"
+#include "ui/PopupCustomer.h"
 #include "ui/PopupSystem.h"
 #include "ui/QMDBtn.h"
 
@@ -349,6 +350,60 @@ TEST_F(OptionPopupJvmTest, ASaveSendsTheBlobAndReportsTheResult) {
     EXPECT_EQ(option->getMessagePopup()->getLabel()->getString(),
               LanguageMgr::getInstance()->getSystemString(QM_SYSTEM_STRING_STATE_CLOUD_SAVE_FAILED, 0, 0, 0));
     option->getMessagePopup()->closePopupSystem();
+    option->closePopupOption();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OptionPopupJvmTest, CustomerClaimSendsTheUuidTailAndCreditsOnlyAPositiveAnswer) {
+    showWorldMap(5);
+    PopupOption* option = openOption();
+    ASSERT_NE(option, nullptr);
+    GameInfoMgr* game = GameInfoMgr::getInstance();
+    LanguageMgr* lang = LanguageMgr::getInstance();
+    const struct {
+        std::string uuid;
+        const char* answer;
+        const char* sent;
+        int credited;
+    } cases[] = {
+        {kUuid36, "250", "JniCustomer(456789abcdef)", 250},
+        {"0123456789abcdef01234567", "250", "JniCustomer()", 250}, // 24 characters: nothing after them
+        {kUuid36, "0", "JniCustomer(456789abcdef)", 0},
+        {kUuid36, "-5", "JniCustomer(456789abcdef)", 0},
+    };
+    for (const auto& c : cases) {
+        qmtest::Jvm::get().clearCalls();
+        qmtest::Jvm::get().set("customerGold", c.answer);
+        UserInfoMgr::getInstance()->setUUID(c.uuid);
+        game->setGold(100);
+        option->openPopupCustomer();
+        EXPECT_FALSE(option->getOkMenu()->isEnabled());
+        option->getCustomerPopup()->NoCallback(nullptr); // its right button: closed, the claim sent
+        EXPECT_TRUE(called(c.sent)) << c.answer;
+        EXPECT_EQ(game->getGold(), 100 + c.credited) << c.answer;
+        const std::string expected =
+            c.credited > 0 ? lang->getSystemString(QM_SYSTEM_STRING_STATE_CUSTOMER_CLAIM_DONE, c.credited, 0, 0)
+                           : lang->getSystemString(QM_SYSTEM_STRING_STATE_CUSTOMER_CLAIM_NONE, 0, 0, 0);
+        ASSERT_TRUE(option->getMessagePopup()->getActivation());
+        EXPECT_EQ(option->getMessagePopup()->getLabel()->getString(), expected) << c.answer;
+        // The back key closes the message first; its close gives OK back.
+        ASSERT_TRUE(qmtest::Jvm::get().invokeLater("qv.Fernhollow.Quillmarch", "BackBtn", std::chrono::milliseconds(0)));
+        ASSERT_TRUE(qmtest::Jvm::get().awaitIdle());
+        frames(1);
+        EXPECT_FALSE(option->getMessagePopup()->getActivation());
+        EXPECT_TRUE(option->getOkMenu()->isEnabled());
+        EXPECT_TRUE(option->isOpen()); // the key went to the message, not to the pop-up
+    }
+    // The customer pop-up itself also closes on the back key before the pop-up does.
+    option->openPopupCustomer();
+    ASSERT_TRUE(qmtest::Jvm::get().invokeLater("qv.Fernhollow.Quillmarch", "BackBtn", std::chrono::milliseconds(0)));
+    ASSERT_TRUE(qmtest::Jvm::get().awaitIdle());
+    frames(1);
+    EXPECT_TRUE(option->isOpen());
+    EXPECT_TRUE(option->getOkMenu()->isEnabled());
     option->closePopupOption();
 }
 

@@ -25,18 +25,46 @@ struct Pixel {
     int sum() const { return r + g + b; }
 };
 
-// The colour at a design point of a screenshot (design y grows upwards; the picture's row 0 is the top).
-Pixel pixelAt(const std::string& file, int x, int designY) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-    const int row = static_cast<int>(image.height) - 1 - designY;
-    const size_t at = (static_cast<size_t>(row) * image.width + static_cast<size_t>(x)) * 3;
-    return {pixels[at], pixels[at + 1], pixels[at + 2]};
-}
+// A screenshot read once: the colour at a design point (design y grows upwards; the picture's row
+// 0 is the top), and the light pixels (every channel above 200: the pop-ups' white letters) in a
+// box of design points.
+class Shot {
+public:
+    explicit Shot(const std::string& file) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, file.c_str())) return;
+        image.format = PNG_FORMAT_RGB;
+        m_pixels.resize(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, m_pixels.data(), 0, nullptr)) {
+            m_pixels.clear();
+            return;
+        }
+        m_width = static_cast<int>(image.width);
+        m_height = static_cast<int>(image.height);
+    }
+    Pixel at(int x, int designY) const {
+        const int row = m_height - 1 - designY;
+        if (x < 0 || x >= m_width || row < 0 || row >= m_height) return {};
+        const size_t i = (static_cast<size_t>(row) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 3;
+        return {m_pixels[i], m_pixels[i + 1], m_pixels[i + 2]};
+    }
+    int lightPixels(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const Pixel p = at(x, y);
+                n += p.r > 200 && p.g > 200 && p.b > 200 ? 1 : 0;
+            }
+        }
+        return n;
+    }
+
+private:
+    std::vector<png_byte> m_pixels;
+    int m_width = 0;
+    int m_height = 0;
+};
 
 std::string readAll(const std::string& file) {
     std::ifstream in(file);
@@ -131,29 +159,33 @@ TEST_F(ShopHostRunTest, WorldMapShopButtonLeftmostCellOverlayCreditAndFailure) {
 
     // The shop: the selected broccoli button is bright green, the DNA button dark purple, the
     // leftmost cell's green broccoli picture stands on its tab picture.
-    const std::string shop = folder.path("shop.png");
-    const Pixel bro = pixelAt(shop, 300, 470);
+    const Shot shop(folder.path("shop.png"));
+    const Pixel bro = shop.at(300, 470);
     EXPECT_GT(bro.g, bro.r + 60) << "broccoli button";
     EXPECT_GT(bro.g, 130);
-    const Pixel dna = pixelAt(shop, 860, 470);
+    const Pixel dna = shop.at(860, 470);
     EXPECT_GT(dna.r, dna.g + 20) << "DNA button";
     EXPECT_GT(dna.b, dna.g + 20);
     EXPECT_LT(dna.sum(), bro.sum());
-    const Pixel picture = pixelAt(shop, 103, 205);
+    const Pixel picture = shop.at(103, 205);
     EXPECT_GT(picture.g, picture.r + 60) << "broccoli picture of product 4";
-    const Pixel tab = pixelAt(shop, 568, 300);
-    const Pixel outside = pixelAt(shop, 568, 100);
-    EXPECT_NE(tab.sum(), outside.sum()) << "the tab picture covers the cells";
+    EXPECT_NE(shop.at(568, 250).sum(), shop.at(568, 100).sum()) << "the tab picture covers the cells";
+    EXPECT_GT(shop.lightPixels(95, 125, 175, 145), 30) << "the price 0.99 in white";
 
     // The overlay dims the shop while the store works.
-    const Pixel dimmed = pixelAt(folder.path("overlay.png"), 300, 470);
-    EXPECT_LT(dimmed.g, bro.g - 40);
+    const Shot overlay(folder.path("overlay.png"));
+    EXPECT_LT(overlay.at(300, 470).g, bro.g - 40);
 
-    // The messages: the pop-up stands over the panel, the overlay is gone, the bar counts 10.
-    for (const char* file : {"bought.png", "failed.png"}) {
-        SCOPED_TRACE(file);
-        const Pixel button = pixelAt(folder.path(file), 300, 470);
-        EXPECT_NE(button.sum(), bro.sum()) << "covered by the pop-up's shade";
-        EXPECT_NE(pixelAt(folder.path(file), 568, 320).sum(), pixelAt(shop, 568, 320).sum());
+    // The messages: the pop-up stands over the panel, the overlay is gone. The completion text is
+    // one line across the pop-up's middle; the failure has two, and only its second ("Please try
+    // again.") reaches below design y 300.
+    const Shot bought(folder.path("bought.png"));
+    const Shot failed(folder.path("failed.png"));
+    for (const Shot* shot : {&bought, &failed}) {
+        EXPECT_NE(shot->at(300, 470).sum(), bro.sum()) << "covered by the pop-up's shade";
+        EXPECT_NE(shot->at(568, 320).sum(), shop.at(568, 320).sum());
     }
+    EXPECT_GT(bought.lightPixels(250, 310, 550, 330), 200) << "text 7";
+    EXPECT_LT(bought.lightPixels(250, 288, 550, 298), 20);
+    EXPECT_GT(failed.lightPixels(250, 288, 550, 298), 200) << "text 8's second line";
 }

@@ -144,7 +144,7 @@ TEST_F(ShopTest, ProductTapBuysAtOnceAndTheAnswerCreditsTheProductBought) {
 }
 
 TEST_F(ShopTest, OverlayStandsFromTheRequestUntilTheAnswerAndTheTabShownThenDoesNotMatter) {
-    qmtest::Jvm::get().set("purchaseDelayMs", "400");
+    qmtest::Jvm::get().set("purchaseDelayMs", "1500");
     ChargeScene* shop = runShop(true);
     ASSERT_NE(shop, nullptr);
     tap(100.0f, 180.0f);
@@ -238,7 +238,8 @@ TEST_F(ShopTest, NoRequestWhenTheStoreCannotBeAskedSoNothingIsPending) {
 }
 
 TEST_F(ShopTest, AnswerAfterTheBackKeyIsCreditedAtTheNextVisit) {
-    qmtest::Jvm::get().set("purchaseDelayMs", "300");
+    // Long enough that the answer comes only after the back key's frame, even on a loaded machine.
+    qmtest::Jvm::get().set("purchaseDelayMs", "1500");
     ChargeScene* shop = runShop(true);
     ASSERT_NE(shop, nullptr);
     tap(100.0f, 180.0f);
