@@ -1,6 +1,7 @@
 // The host's table of screens that no scene state reaches. Add a screen with one line in kScreens.
 #include "app/HostScreens.h"
 
+#include "app/DownloadScene.h"
 #include "core/GameInfoMgr.h"
 #include "engine/base/Log.h"
 #include "campaign/FieldScene.h"
@@ -30,7 +31,8 @@ engine::Scene* fieldOfTheCampaign() {
 constexpr HostScreen kScreens[] = {
     // The exploration area selection: a second world map, so the world map's state.
     {"exploselect", SCENE_STATE_WORLDMAP, &ExplorationSelectScene::scene},
-    // {"download", ...}: the download progress scene.
+    // The download progress screen: it leaves the scene state as it was.
+    {"download", SCENE_STATE_PRE, &DownloadScene::scene},
     // The field map: a variant of the continent screen, so the continent's state.
     {"field", SCENE_STATE_CONTINENT, &fieldOfTheCampaign},
 };
