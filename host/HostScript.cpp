@@ -79,12 +79,12 @@ std::vector<ScriptEvent> parseHostScript(std::string_view text, std::vector<std:
                 fail("drag needs X1 Y1 X2 Y2 N with N from 1 to " + std::to_string(kMaxDragFrames));
                 continue;
             }
-            made.push_back(ScriptEvent{frame, Kind::Down, 0, x1, y1, {}, {}});
+            made.push_back(ScriptEvent{frame, Kind::Down, 0, x1, y1, {}, {}, {}});
             for (int k = 1; k <= steps; ++k) {
                 const float t = static_cast<float>(k) / steps;
-                made.push_back(ScriptEvent{frame + k, Kind::Move, 0, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, {}, {}});
+                made.push_back(ScriptEvent{frame + k, Kind::Move, 0, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, {}, {}, {}});
             }
-            made.push_back(ScriptEvent{frame + steps + 1, Kind::Up, 0, x2, y2, {}, {}});
+            made.push_back(ScriptEvent{frame + steps + 1, Kind::Up, 0, x2, y2, {}, {}, {}});
         } else if (command == "down" || command == "move" || command == "up" || command == "cancel") {
             if (!(in >> event.id) || event.id < 0 || !readFloat(in, event.x) || !readFloat(in, event.y)) {
                 fail(command + " needs ID X Y");
@@ -118,6 +118,25 @@ std::vector<ScriptEvent> parseHostScript(std::string_view text, std::vector<std:
             }
             event.kind = Kind::Set;
             made.push_back(event);
+        } else if (command == "open") {
+            if (!(in >> event.value)) {
+                fail("open needs NAME");
+                continue;
+            }
+            event.kind = Kind::Open;
+            made.push_back(event);
+        } else if (command == "call") {
+            if (!(in >> event.key >> event.value)) {
+                fail("call needs CLASS METHOD [ARGS]");
+                continue;
+            }
+            for (char& c : event.key) {
+                if (c == '/') c = '.';
+            }
+            std::string word;
+            while (in >> word) event.args.push_back(word);
+            event.kind = Kind::Call;
+            made.push_back(event);
         } else {
             fail("unknown command " + command);
             continue;
@@ -127,11 +146,24 @@ std::vector<ScriptEvent> parseHostScript(std::string_view text, std::vector<std:
             fail("unexpected \"" + extra + "\" after " + command);
             continue;
         }
+        for (ScriptEvent& e : made) e.line = number;
         events.insert(events.end(), made.begin(), made.end());
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
     return events;
+}
+
+bool wordListHas(std::string_view list, std::string_view word) {
+    if (word.empty()) return false;
+    size_t at = 0;
+    while (at <= list.size()) {
+        size_t end = list.find(' ', at);
+        if (end == std::string_view::npos) end = list.size();
+        if (list.substr(at, end - at) == word) return true;
+        at = end + 1;
+    }
+    return false;
 }
 
 } // namespace host

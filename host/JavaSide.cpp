@@ -133,6 +133,37 @@ void JavaSide::setStandIn(const std::string& key, const std::string& value) {
     m_env->DeleteLocalRef(v);
 }
 
+bool JavaSide::callJavaLater(const std::string& dottedClass, const std::string& method,
+                             const std::vector<std::string>& args) {
+    jclass stringClass = m_env->FindClass("java/lang/String");
+    if (!check("String") || !stringClass) return false;
+    jobjectArray array = m_env->NewObjectArray(static_cast<jsize>(args.size()), stringClass, nullptr);
+    m_env->DeleteLocalRef(stringClass);
+    if (!check("call arguments") || !array) return false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        jstring word = engine::JniHelper::newString(m_env, args[i]);
+        m_env->SetObjectArrayElement(array, static_cast<jsize>(i), word);
+        m_env->DeleteLocalRef(word);
+    }
+    jstring cls = engine::JniHelper::newString(m_env, dottedClass);
+    jstring name = engine::JniHelper::newString(m_env, method);
+    bool found = false;
+    jclass standIn = m_env->FindClass(kStandIn);
+    if (check("StandIn") && standIn) {
+        jmethodID id = m_env->GetStaticMethodID(standIn, "invokeLater",
+                                                "(Ljava/lang/String;Ljava/lang/String;I[Ljava/lang/String;)Z");
+        if (check("invokeLater") && id) {
+            found = m_env->CallStaticBooleanMethod(standIn, id, cls, name, static_cast<jint>(0), array) == JNI_TRUE;
+            found = check("invokeLater") && found;
+        }
+        m_env->DeleteLocalRef(standIn);
+    }
+    m_env->DeleteLocalRef(cls);
+    m_env->DeleteLocalRef(name);
+    m_env->DeleteLocalRef(array);
+    return found;
+}
+
 void JavaSide::setEcho(bool on) {
     callStatic(kStandIn, "setEcho", "(Z)V", static_cast<jboolean>(on ? JNI_TRUE : JNI_FALSE));
 }
@@ -249,6 +280,30 @@ bool JavaSide::backKey() {
                         static_cast<jobject>(none), static_cast<jobject>(standIn)}) {
         m_env->DeleteLocalRef(ref);
     }
+    return ok;
+}
+
+bool JavaSide::screenNames(std::string& names) {
+    jclass cls = m_env->FindClass(kRenderer);
+    if (!check("EngineRenderer") || !cls) return false;
+    jmethodID id = m_env->GetStaticMethodID(cls, "nativeScreenNames", "()Ljava/lang/String;");
+    auto text = id ? static_cast<jstring>(m_env->CallStaticObjectMethod(cls, id)) : nullptr;
+    const bool ok = check("nativeScreenNames") && id;
+    if (ok) names = engine::JniHelper::jstring2string(m_env, text);
+    if (text) m_env->DeleteLocalRef(text);
+    m_env->DeleteLocalRef(cls);
+    return ok;
+}
+
+bool JavaSide::openScreen(const std::string& name) {
+    jclass cls = m_env->FindClass(kRenderer);
+    if (!check("EngineRenderer") || !cls) return false;
+    jmethodID id = m_env->GetStaticMethodID(cls, "nativeOpenScreen", "(Ljava/lang/String;)Z");
+    jstring text = engine::JniHelper::newString(m_env, name);
+    const bool opened = id && m_env->CallStaticBooleanMethod(cls, id, text) == JNI_TRUE;
+    const bool ok = check("nativeOpenScreen") && opened;
+    m_env->DeleteLocalRef(text);
+    m_env->DeleteLocalRef(cls);
     return ok;
 }
 

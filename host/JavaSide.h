@@ -23,6 +23,9 @@ public:
 
     // The stand-in's script and state.
     void setStandIn(const std::string& key, const std::string& value);
+    // Has a Java thread call the static method `method` of `dottedClass` with the arguments (as
+    // text, converted to the parameter types); false when no such method takes that many.
+    bool callJavaLater(const std::string& dottedClass, const std::string& method, const std::vector<std::string>& args);
     void setEcho(bool on);
     bool quitRequested();
 
@@ -47,6 +50,10 @@ public:
     bool resume();
     // The back key as the activity reports it: the export is called from a Java thread.
     bool backKey();
+    // The host's screens that no scene state reaches: the names the library takes, and opening one
+    // (false when the call failed or the library has no screen of that name).
+    bool screenNames(std::string& names);
+    bool openScreen(const std::string& name);
 
     const std::string& lastError() const { return m_lastError; }
 

@@ -13,6 +13,8 @@ class SceneFactory {
 public:
     // A new (autoreleased) scene for state 0-5; null for any other state.
     static engine::Scene* createScene(SCENE_STATE state);
+    // A new title scene (the start-up chain runs again as it is built).
+    static engine::Scene* createTitleScene();
     // An engine scene holding a screen's new layer: autoreleased and added when its init succeeded,
     // else deleted, leaving the scene empty.
     static engine::Scene* sceneWithLayer(engine::Layer* layer, bool initialised);

@@ -74,8 +74,8 @@ bool ContinentAreaLayer::initContinentAreaLayer(int index) {
     if (m_pStageEffect) addChild(m_pStageEffect);
 
     // The name strip: row `index` of the continent's strip picture; a row past the picture is empty.
-    const std::string stripFile = world->getContinentFileName(static_cast<WORLD_STATE>(continent));
-    if (engine::Texture2D* strip = engine::TextureCache::getInstance().addImage(stripFile)) {
+    const std::string stripFile = hasNameStrip() ? world->getContinentFileName(static_cast<WORLD_STATE>(continent)) : "";
+    if (engine::Texture2D* strip = stripFile.empty() ? nullptr : engine::TextureCache::getInstance().addImage(stripFile)) {
         const float top = kNameRowHeight * static_cast<float>(index);
         if (top + kNameRowHeight <= static_cast<float>(strip->getPixelsHigh())) {
             m_pNameStrip = engine::Sprite::createWithTexture(

@@ -66,6 +66,9 @@ public:
 
 protected:
     ContinentAreaLayer() = default;
+    // A marker without the name strip (the field map's) answers false.
+    virtual bool hasNameStrip() const { return true; }
+    void setState(int state) { m_nState = state; }
 
 private:
     void starShine(int k);

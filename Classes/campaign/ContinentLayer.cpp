@@ -96,16 +96,16 @@ ContinentAreaLayer* ContinentLayer::reachedMarker() const {
     return i >= 0 && static_cast<size_t>(i) < m_vecArea.size() ? m_vecArea[i] : nullptr;
 }
 
-void ContinentLayer::visibleWorldMap() {
-    if (!m_vecArea.empty()) return; // built once
-    GameInfoMgr* game = GameInfoMgr::getInstance();
-    WorldMapMgr* world = WorldMapMgr::getInstance();
-    const int continent = world->getCurWorldState();
+ContinentAreaLayer* ContinentLayer::makeMarker(int index) {
+    ContinentAreaLayer* marker = ContinentAreaLayer::create();
+    if (marker) marker->initContinentAreaLayer(index);
+    return marker;
+}
 
+void ContinentLayer::buildMarkers() {
     for (int i = 0; i < m_nStageCount; ++i) {
-        ContinentAreaLayer* marker = ContinentAreaLayer::create();
+        ContinentAreaLayer* marker = makeMarker(i);
         if (!marker) continue;
-        marker->initContinentAreaLayer(i);
         marker->m_pClearTarget = this;
         marker->m_pfnClearCallback = engine::selector(&ContinentLayer::chkClearEff);
         marker->m_pOpenTarget = this;
@@ -115,6 +115,15 @@ void ContinentLayer::visibleWorldMap() {
         addChild(marker, 1);
         m_vecArea.push_back(marker);
     }
+}
+
+void ContinentLayer::visibleWorldMap() {
+    if (!m_vecArea.empty()) return; // built once
+    GameInfoMgr* game = GameInfoMgr::getInstance();
+    WorldMapMgr* world = WorldMapMgr::getInstance();
+    const int continent = world->getCurWorldState();
+
+    buildMarkers();
 
     const std::string roadFile = world->getContinentRoadFileName(continent);
     const int opening = game->getNewStage() ? reachedIndex() - 1 : -1;
@@ -190,14 +199,19 @@ void ContinentLayer::update(float dt) {
     }
 }
 
-void ContinentLayer::touchEndEvent(const engine::Point& point) {
+bool ContinentLayer::tapMarker(const engine::Point& point) {
     for (ContinentAreaLayer* marker : m_vecArea) {
         if (!marker->touchEndEvent(point)) continue;
         SoundManager::getInstance()->playButtonEffect();
         m_nSelectStage = marker->getStageIdx();
         if (m_pStageTarget && m_pfnStageCallback) (m_pStageTarget->*m_pfnStageCallback)(this);
-        break;
+        return true;
     }
+    return false;
+}
+
+void ContinentLayer::touchEndEvent(const engine::Point& point) {
+    tapMarker(point);
     if (m_pCave && m_pCave->isVisible() && !m_bLeaving) {
         const std::optional<engine::Point> local = convertToNodeSpace(point);
         if (local && m_pCave->rectForSprite(1.0f, 1.0f).containsPoint(*local)) {

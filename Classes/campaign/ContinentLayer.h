@@ -26,20 +26,20 @@ public:
     // Background (its unscaled size becomes the map's size) and stage count of the current continent.
     void initContinentLayer();
     // The background grows to full size over 0.5 s, then visibleWorldMap.
-    void startVisible();
+    virtual void startVisible();
     // Markers, roads, the stage arrow, the cave and its arrow.
-    void visibleWorldMap();
+    virtual void visibleWorldMap();
     // Advances the cave, the markers, the roads and the arrows, then the road being drawn.
     void update(float dt) override;
     // A tap's end point in design coordinates: the first selectable marker hit, then the cave.
-    void touchEndEvent(const engine::Point& point);
+    virtual void touchEndEvent(const engine::Point& point);
     void touchBeganEvent(const engine::Point& point);
     void touchMoveEvent(const engine::Point& point);
 
     // The markers' clear-end and open-end callbacks, and the end of a road being drawn.
-    void chkClearEff();
-    void areaEffectEnd();
-    void loadEffectEnd(engine::Node* sender);
+    virtual void chkClearEff();
+    virtual void areaEffectEnd();
+    virtual void loadEffectEnd(engine::Node* sender);
     // To the world map: the end of the scene's continent-clear effect.
     void exploNodeEff();
     void exploNodeEffEnd();
@@ -74,12 +74,22 @@ public:
 protected:
     ContinentLayer() = default;
 
-private:
+    // One marker of the current continent, built; the field map makes its own kind.
+    virtual ContinentAreaLayer* makeMarker(int index);
+    // Every marker of the continent with the map's callbacks, each a child at z 1.
+    void buildMarkers();
+    // The first selectable marker under the point selects its stage and runs the stage-tap
+    // callback; true when one was hit.
+    bool tapMarker(const engine::Point& point);
     static void run(engine::Ref* target, engine::VoidSelector callback);
-    // The road joining the marker before the reached stage and the reached stage's marker.
-    DRUSpriteNode* openingRoad() const;
     ContinentAreaLayer* reachedMarker() const;
     int reachedIndex() const;
+    void setStageCount(int count) { m_nStageCount = count; }
+    void setRoadOpening(bool opening) { m_bRoadOpening = opening; }
+
+private:
+    // The road joining the marker before the reached stage and the reached stage's marker.
+    DRUSpriteNode* openingRoad() const;
 
     engine::Sprite* m_pBackground = nullptr;          // the continent picture (a child)
     std::vector<ContinentAreaLayer*> m_vecArea;       // markers in stage order (children at z 1)

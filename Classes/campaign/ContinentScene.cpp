@@ -95,17 +95,10 @@ bool ContinentScene::init() {
     WorldMapMgr* world = WorldMapMgr::getInstance();
 
     // 2. The map with the scene's callbacks, before its markers exist.
-    m_pContinentLayer = ContinentLayer::create();
-    m_pContinentLayer->m_pStageTarget = this;
-    m_pContinentLayer->m_pfnStageCallback = engine::selector(&ContinentScene::openPopupStageInfo);
-    m_pContinentLayer->m_pClearTarget = this;
-    m_pContinentLayer->m_pfnClearCallback = engine::selector(&ContinentScene::allClearEff);
-    m_pContinentLayer->m_pReviewTarget = this;
-    m_pContinentLayer->m_pfnReviewCallback = engine::selector(&ContinentScene::chkOpenReview);
-    m_pContinentLayer->m_pStage3Target = this;
-    m_pContinentLayer->m_pfnStage3Callback = engine::selector(&ContinentScene::stage3ClearSystemMsg);
-    m_pContinentLayer->initContinentLayer();
-    addChild(m_pContinentLayer);
+    ContinentLayer* map = ContinentLayer::create();
+    connectMap(map);
+    map->initContinentLayer();
+    addChild(map);
 
     // 3. The clouds move and zoom with the map, under its markers.
     m_pCloud = DRUSpriteNode::spriteWithFile("2052_cloud.ap", false);
@@ -119,14 +112,50 @@ bool ContinentScene::init() {
         m_pContinentLayer->addChild(m_pCloud, 0);
     }
 
-    // 4.
+    // 4-9.
+    buildBarAndButtons();
+    placeButtons();
+    buildSystemPopup();
+
+    // 10-12.
+    runAction(engine::Sequence::create(engine::DelayTime::create(0.5f),
+                                       engine::CallFunc::create(this, &ContinentScene::cloudAniStart)));
+    startFrameAndMusic();
+
+    // 13.
+    if (game->getNewStage() || game->getNewContinent()) {
+        BtnMgr::getInstance()->vecBtnEnable(false);
+    } else if (game->getDoStage() == kCaveHintStage && world->getCurWorldState() == WORLD_STATE_TUTORIAL &&
+               !game->getTutoExplo()) {
+        exploTuto();
+        game->setTutoExplo(true);
+    }
+
+    // 14-15.
+    And_BackBtnMgr::getInstance()->setChkFlag(false);
+    if (!UserInfoMgr::getInstance()->getReviewReward() && game->getDoStage() == kReviewStage) openPopupReview();
+    return true;
+}
+
+void ContinentScene::connectMap(ContinentLayer* map) {
+    m_pContinentLayer = map;
+    map->m_pStageTarget = this;
+    map->m_pfnStageCallback = engine::selector(&ContinentScene::openPopupStageInfo);
+    map->m_pClearTarget = this;
+    map->m_pfnClearCallback = engine::selector(&ContinentScene::allClearEff);
+    map->m_pReviewTarget = this;
+    map->m_pfnReviewCallback = engine::selector(&ContinentScene::chkOpenReview);
+    map->m_pStage3Target = this;
+    map->m_pfnStage3Callback = engine::selector(&ContinentScene::stage3ClearSystemMsg);
+}
+
+void ContinentScene::buildBarAndButtons() {
     m_pTopMenu = TopMenuLayer::create();
     m_pTopMenu->initTopMenuLayer();
     m_pTopMenu->setVisible(false);
     addChild(m_pTopMenu, 1);
 
-    // 5-7.
-    if (game->getStoreNum() != kStoreWithoutGameServices) {
+    if (GameInfoMgr::getInstance()->getStoreNum() != kStoreWithoutGameServices) {
         m_pAchieveBtn = makeButton("Source/Public_Achievement.png", &ContinentScene::achieveCallback);
         m_pRankingBtn = makeButton("Source/Public_Ranking.png", &ContinentScene::rankingCallback);
     }
@@ -144,41 +173,32 @@ bool ContinentScene::init() {
         }
     }
     m_pOptionBtn = makeButton("Source/Public_Option.png", &ContinentScene::optionCallback);
+}
 
-    // 8. Button positions by the visible origin.
+void ContinentScene::placeButtons() {
     const float origin = engine::Director::getInstance()->getVisibleOrigin().x;
     const bool wide = origin > 64.0f;
     if (m_pEvolutionBtn) m_pEvolutionBtn->setPosition(wide ? origin + 140.0f : 197.0f, 530.0f);
     if (m_pAchieveBtn) m_pAchieveBtn->setPosition(wide ? kDesignWidth - origin - 235.0f : 844.0f, 530.0f);
     if (m_pRankingBtn) m_pRankingBtn->setPosition(wide ? kDesignWidth - origin - 140.0f : 939.0f, 530.0f);
     if (m_pOptionBtn) m_pOptionBtn->setPosition(wide ? kDesignWidth - origin - 45.0f : 1034.0f, 530.0f);
+}
 
-    // 9.
+void ContinentScene::buildSystemPopup() {
     m_pSystemPopup = PopupSystem::create();
     m_pSystemPopup->initPopupSystem(false);
     addChild(m_pSystemPopup, 5);
+}
 
-    // 10-12.
-    runAction(engine::Sequence::create(engine::DelayTime::create(0.5f),
-                                       engine::CallFunc::create(this, &ContinentScene::cloudAniStart)));
+void ContinentScene::startFrameAndMusic() {
     scheduleUpdate();
     engine::sys::srand(static_cast<unsigned int>(engine::sys::time()));
     SoundManager::getInstance()->releaseSoundEffect();
     SoundManager::getInstance()->playBGM("Sound/BGM/menu_background.mp3");
+}
 
-    // 13.
-    if (game->getNewStage() || game->getNewContinent()) {
-        BtnMgr::getInstance()->vecBtnEnable(false);
-    } else if (game->getDoStage() == kCaveHintStage && world->getCurWorldState() == WORLD_STATE_TUTORIAL &&
-               !game->getTutoExplo()) {
-        exploTuto();
-        game->setTutoExplo(true);
-    }
-
-    // 14-15.
-    And_BackBtnMgr::getInstance()->setChkFlag(false);
-    if (!UserInfoMgr::getInstance()->getReviewReward() && game->getDoStage() == kReviewStage) openPopupReview();
-    return true;
+std::vector<QMDBtn*> ContinentScene::tapButtons() const {
+    return {m_pEvolutionBtn, m_pAchieveBtn, m_pRankingBtn, m_pOptionBtn};
 }
 
 QMDBtn* ContinentScene::makeButton(const char* image, void (ContinentScene::*callback)(engine::Ref*)) {
@@ -222,14 +242,18 @@ void ContinentScene::cloudAniEnd(engine::Node*) {
         m_pCloud->m_pfnSelector = nullptr;
         playOnce(m_pCloud, 1);
     }
+    showInterface(540.0f);
+}
+
+void ContinentScene::showInterface(float counterFrameY) {
     if (m_pTopMenu) m_pTopMenu->setVisible(true);
-    for (QMDBtn* button : {m_pEvolutionBtn, m_pAchieveBtn, m_pRankingBtn, m_pOptionBtn}) {
+    for (QMDBtn* button : tapButtons()) {
         if (button) button->setVisible(true);
     }
 
     ResourceManager* resources = ResourceManager::getInstance();
     if (engine::Sprite* frame = resources->createSpr("Source/WorldMap/Public_CountFrame.png")) {
-        frame->setPosition(548.0f, 540.0f);
+        frame->setPosition(548.0f, counterFrameY);
         addChild(frame);
     }
     DRULib* lib = DRULib::getInstance();
@@ -252,7 +276,7 @@ void ContinentScene::cloudAniEnd(engine::Node*) {
     addChild(most, 1);
 }
 
-bool ContinentScene::cloudsOpen() const { return m_pCloud && m_pCloud->m_nSelectedAni == 1; }
+bool ContinentScene::tapsOpen() const { return m_pCloud && m_pCloud->m_nSelectedAni == 1; }
 
 // ---- buttons --------------------------------------------------------------------------------
 
@@ -625,33 +649,33 @@ void ContinentScene::resetGesture() {
 }
 
 void ContinentScene::touchBegan(const engine::Point& point) {
-    if (!cloudsOpen()) return;
+    if (!tapsOpen()) return;
     if (optionOpen()) {
         m_pOption->touchBegan(point);
         return;
     }
     if (stageInfoOpen() || systemOpen()) return;
     if (m_pTopMenu) m_pTopMenu->touchBeganEvent(point);
-    for (QMDBtn* button : {m_pEvolutionBtn, m_pAchieveBtn, m_pRankingBtn, m_pOptionBtn}) {
+    for (QMDBtn* button : tapButtons()) {
         if (button) button->touchBegan(point, 1.0f, 1.0f);
     }
 }
 
 void ContinentScene::touchMoved(const engine::Point&, const engine::Point& current) {
-    if (!cloudsOpen()) return;
+    if (!tapsOpen()) return;
     if (optionOpen()) {
         m_pOption->touchMoved(current);
         return;
     }
     if (stageInfoOpen() || systemOpen()) return;
     if (m_pTopMenu) m_pTopMenu->touchMoveEvent(current);
-    for (QMDBtn* button : {m_pEvolutionBtn, m_pAchieveBtn, m_pRankingBtn, m_pOptionBtn}) {
+    for (QMDBtn* button : tapButtons()) {
         if (button) button->touchMoved(current, 1.0f, 1.0f);
     }
 }
 
 void ContinentScene::touchEnded(const engine::Point& point) {
-    if (!cloudsOpen()) return;
+    if (!tapsOpen()) return;
     if (optionOpen()) {
         m_pOption->touchEnded(point);
     } else if (stageInfoOpen()) {
@@ -663,7 +687,7 @@ void ContinentScene::touchEnded(const engine::Point& point) {
         engine::RefPtr<ContinentScene> keepAlive(this);
         if (m_pTopMenu && !isLeaving()) m_pTopMenu->touchEndEvent(point);
         if (!isLeaving()) m_pContinentLayer->touchEndEvent(point);
-        for (QMDBtn* button : {m_pEvolutionBtn, m_pAchieveBtn, m_pRankingBtn, m_pOptionBtn}) {
+        for (QMDBtn* button : tapButtons()) {
             if (button) button->touchEnded(point, 1.0f, 1.0f);
         }
     }

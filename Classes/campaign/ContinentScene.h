@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
@@ -66,8 +67,8 @@ public:
     void stage3ClearSystemMsg();
 
     void exploTuto();
-    void openPopupReview();
-    void goReview(engine::Ref* sender);
+    virtual void openPopupReview();
+    virtual void goReview(engine::Ref* sender);
     void denyReview(engine::Ref* sender);
 
     // The continent-clear banner's three animations, then the way to the world map.
@@ -94,6 +95,7 @@ public:
     PopupOption* getOption() const { return m_pOption; }
     PopupSystem* getSystemPopup() const { return m_pSystemPopup; }
     PopupYesNo* getReviewPopup() const { return m_pReviewPopup; }
+    PopupYesNo* getIdentityPopup() const { return m_pIdentityPopup; }
     QMDBtn* getEvolutionBtn() const { return m_pEvolutionBtn; }
     QMDBtn* getAchieveBtn() const { return m_pAchieveBtn; }
     QMDBtn* getRankingBtn() const { return m_pRankingBtn; }
@@ -108,7 +110,21 @@ public:
 protected:
     ContinentScene() = default;
 
-private:
+    // Pieces of the set-up that the field map's screen shares: the map's four callbacks to this
+    // scene (the map becomes the scene's map), the resource bar and the four buttons (hidden), their
+    // places by the visible origin, the message pop-up, and the per-frame update with the music.
+    void connectMap(ContinentLayer* map);
+    void buildBarAndButtons();
+    void placeButtons();
+    void buildSystemPopup();
+    void startFrameAndMusic();
+    // The bar and the buttons shown, and the star counter in its frame at (548, counterFrameY).
+    void showInterface(float counterFrameY);
+    // Taps are routed only while this holds: once the clouds have opened.
+    virtual bool tapsOpen() const;
+    // The buttons a tap is offered to, in order; the bar shows them all once the screen is open.
+    virtual std::vector<QMDBtn*> tapButtons() const;
+
     // Touches are ignored while a stage or a continent is being opened.
     static bool touchesLocked();
     void pinchStart();
@@ -116,7 +132,6 @@ private:
     void resetGesture();
     void endTouches(const engine::TouchSet& touches);
     void caveTutorialStep();
-    bool cloudsOpen() const;
     bool optionOpen() const;
     bool stageInfoOpen() const;
     bool systemOpen() const;

@@ -3,12 +3,18 @@
 // balancing tables.
 #pragma once
 
+#include "core/CloudSave.h"
 #include "core/GameTypes.h"
 #include "engine/base/Geometry.h"
 
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
+
+namespace engine {
+class Scene;
+} // namespace engine
 
 class GameInfoMgr {
 public:
@@ -86,6 +92,10 @@ public:
     // (leaving the shop remembers the world map or the continent), the new scene built and faded to
     // over 1.0 s, and the caches purged.
     void SceneChange(SCENE_STATE state);
+    // The same switch to a scene no state leads to (the desktop host's screens): the outgoing scene
+    // is left as SceneChange leaves it, the state becomes `state` when it is 0-5 (else it stays),
+    // `build` makes the scene and it is faded to.
+    void changeToBuiltScene(SCENE_STATE state, engine::Scene* (*build)());
 
     // Battle speed: an index other than 3 becomes SpdIdx (3 keeps the stored one). On: SpdIdx 0, 1, 2
     // give IngameSpd 1.5, 2.25, 3.0 (another stored index keeps it), and the engine's global time
@@ -117,6 +127,30 @@ public:
     void setStageData(int row, int time, int star, int lastTime, int lastStar);
     void setTributeData(int row, int year, int month, int day, int hour);
 
+    // The cloud blob's values from the managers.
+    CloudSaveData captureCloudData() const;
+    // A restored blob into the managers (out-of-range values keep the current ones, see CloudSave),
+    // the language type and "lang.dat", then every table saved in one transaction.
+    void applyCloudData(const CloudSaveData& data);
+    // What the load buffer holds for a successful restore; reads it into `out` when it is a blob.
+    CloudSave::PendingBlob pendingBlob(CloudSaveData& out);
+    // Forgets the load buffer's blob once it was parsed or refused.
+    void forgetLoadData() { loadDataSize = 0; }
+
+    // The cloud callbacks' work, run on the game thread in arrival order (the exports copy their
+    // arguments on Java's thread and post these).
+    void recvUserID(const std::string& id, int connectType);
+    void recvUserData(int firGame, int reviewReward, const std::string& uuid);
+    void recvGameData(int broccoli, int dna, int gold, int stage, int tadpoleType);
+    void recvSaveResult(int result);
+    void recvLoadResult(int result, const std::vector<std::uint8_t>& blob);
+
+    // The restart after a cloud restore: the outgoing scene frozen, buttons, effects, touch handlers,
+    // purchase and advertisement callbacks and the button registry cleared as a scene change does,
+    // the music stopped, then a new title scene (which runs the start-up chain again) without a
+    // fade, and the caches purged.
+    void restartAtTitle();
+
     // Lookups of the balancing tables (copies).
     TESTIS_SHAPE getTestisShape(int count);
     TESTIS_STAT getTestisStat(TESTIS_SHAPE shape);
@@ -139,6 +173,11 @@ public:
 
 protected:
     GameInfoMgr() = default;
+
+    // Steps of a scene switch: freeze the running scene and clear what it registered, remembering
+    // where the player comes from; then fade to the new scene and purge the caches.
+    void leaveRunningScene();
+    void fadeToScene(engine::Scene* scene);
 
     int m_nSpdIdx = 0; // battle speed index 0, 1 or 2
     float m_fIngameSpd = 0.0f; // time scale of the chosen battle speed

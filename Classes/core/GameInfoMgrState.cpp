@@ -10,6 +10,7 @@
 #include "ui/BtnMgr.h"
 #include "core/DefaultData.h"
 #include "core/ExploMgr.h"
+#include "core/LanguageMgr.h"
 #include "java/IapManager.h"
 #include "battle/IngameLogicMgr.h"
 #include "java/JniBridge.h"
@@ -80,6 +81,27 @@ void GameInfoMgr::SceneChange(SCENE_STATE state) {
     const int target = state == SCENE_STATE_PRE ? m_ePreSceneState : state;
     if (target < SCENE_STATE_WORLDMAP || target > SCENE_STATE_INGAME) return;
 
+    leaveRunningScene();
+
+    // 8. The new scene, built after the state is set so its init sees it.
+    const SCENE_STATE next = static_cast<SCENE_STATE>(target);
+    if (next == SCENE_STATE_WORLDMAP) engine::log("SceneChange 229 SCENE_STATE_WORLDMAP");
+    if (next == SCENE_STATE_CONTINENT) engine::log("SceneChange 236 SCENE_STATE_CONTINENT");
+    m_eSceneState = next;
+    engine::Scene* scene = SceneFactory::createScene(next);
+    if (next == SCENE_STATE_INGAME) ++m_nAdViewCount;
+
+    fadeToScene(scene);
+}
+
+void GameInfoMgr::changeToBuiltScene(SCENE_STATE state, engine::Scene* (*build)()) {
+    if (!build) return;
+    leaveRunningScene();
+    if (state >= SCENE_STATE_WORLDMAP && state <= SCENE_STATE_INGAME) m_eSceneState = state;
+    fadeToScene(build());
+}
+
+void GameInfoMgr::leaveRunningScene() {
     engine::Director* director = engine::Director::getInstance();
     // The outgoing scene stops at once: no update, action or touch of it may act on the state the
     // new scene shares during the fade.
@@ -99,20 +121,15 @@ void GameInfoMgr::SceneChange(SCENE_STATE state) {
     } else {
         m_ePreSceneState = m_eSceneState;
     }
+}
 
-    // 8. The new scene, built after the state is set so its init sees it.
-    const SCENE_STATE next = static_cast<SCENE_STATE>(target);
-    if (next == SCENE_STATE_WORLDMAP) engine::log("SceneChange 229 SCENE_STATE_WORLDMAP");
-    if (next == SCENE_STATE_CONTINENT) engine::log("SceneChange 236 SCENE_STATE_CONTINENT");
-    m_eSceneState = next;
-    engine::Scene* scene = SceneFactory::createScene(next);
-    if (next == SCENE_STATE_INGAME) ++m_nAdViewCount;
-
+void GameInfoMgr::fadeToScene(engine::Scene* scene) {
+    engine::Director* director = engine::Director::getInstance();
     // 9. The fade.
     engine::log("SceneChange 271");
-    engine::Scene* transition = engine::TransitionFade::create(1.0f, scene);
+    engine::Scene* transition = scene ? engine::TransitionFade::create(1.0f, scene) : nullptr;
     engine::log("SceneChange 274");
-    director->replaceScene(transition ? transition : scene);
+    if (transition || scene) director->replaceScene(transition ? transition : scene);
     engine::log("SceneChange 276");
 
     // 10.
@@ -173,10 +190,10 @@ void GameInfoMgr::setStageData(int row, int time, int star, int lastTime, int la
     }
     STAGE_INFO& info = WorldMapMgr::getInstance()->stageInfo[static_cast<size_t>(row)];
     info.nStage = row;
-    info.nTime = time;
-    info.nStar = star;
-    info.nLastTime = lastTime;
-    info.nLastStar = lastStar;
+    info.nTime = CloudSave::restoredTime(time, "setStageData");
+    info.nStar = CloudSave::restoredStar(star, "setStageData");
+    info.nLastTime = CloudSave::restoredTime(lastTime, "setStageData");
+    info.nLastStar = CloudSave::restoredStar(lastStar, "setStageData");
     SQLite3Manager::getInstance()->UpdateStageData(info);
 }
 
@@ -192,4 +209,155 @@ void GameInfoMgr::setTributeData(int row, int year, int month, int day, int hour
     tribute.nDay = day;
     tribute.nHour = hour;
     SQLite3Manager::getInstance()->UpdateTributeData(tribute);
+}
+
+CloudSaveData GameInfoMgr::captureCloudData() const {
+    const UserInfoMgr* user = UserInfoMgr::getInstance();
+    const SoundManager* sound = SoundManager::getInstance();
+    const ExploMgr* explo = ExploMgr::getInstance();
+    const WorldMapMgr* world = WorldMapMgr::getInstance();
+    CloudSaveData data;
+    data.firGame = user->getFirGame();
+    data.reviewReward = user->getReviewReward();
+    data.uuid = user->getUUID();
+    data.broccoli = m_nBroccoli;
+    data.dna = m_nDna;
+    data.gold = m_nGold;
+    data.doStage = m_nDoStage;
+    data.tadpoleType = static_cast<int>(m_eTadpoleType);
+    data.sound = sound->getSound();
+    data.effect = sound->getEffect();
+    data.push = user->getPushOp();
+    data.vibration = user->getVibOp();
+    data.grpPerIdx = IngameLogicMgr::getInstance()->getGrpPerIdx();
+    data.stamina = explo->getStamina();
+    data.staminaDate[0] = explo->getStaminaDateY();
+    data.staminaDate[1] = explo->getStaminaDateM();
+    data.staminaDate[2] = explo->getStaminaDateD();
+    data.staminaDate[3] = explo->getStaminaDateH();
+    for (int s = 0; s < CloudSave::kStageCount; ++s) {
+        const STAGE_INFO& info = world->stageInfo[static_cast<size_t>(s)];
+        data.stages[static_cast<size_t>(s)] = {info.nTime, info.nStar, info.nLastTime, info.nLastStar};
+    }
+    for (int c = 0; c < CloudSave::kContinentCount; ++c) {
+        const CONTINENT_TRIBUTE& t = world->continentTribute[static_cast<size_t>(c)];
+        data.tributes[static_cast<size_t>(c)] = {t.nYear, t.nMon, t.nDay, t.nHour};
+    }
+    data.languageType = LanguageMgr::getInstance()->getLanguageType();
+    return data;
+}
+
+void GameInfoMgr::applyCloudData(const CloudSaveData& data) {
+    static constexpr const char* kWhere = "cloud restore";
+    UserInfoMgr* user = UserInfoMgr::getInstance();
+    SoundManager* sound = SoundManager::getInstance();
+    ExploMgr* explo = ExploMgr::getInstance();
+    WorldMapMgr* world = WorldMapMgr::getInstance();
+    user->setFirGame(data.firGame);
+    user->setReviewReward(data.reviewReward);
+    user->setUUID(CloudSave::restoredUuid(data.uuid, user->getUUID(), kWhere));
+    m_nBroccoli = CloudSave::restoredResource(data.broccoli, "broccoli", kWhere);
+    m_nDna = CloudSave::restoredResource(data.dna, "DNA", kWhere);
+    m_nGold = CloudSave::restoredResource(data.gold, "gold", kWhere);
+    m_nDoStage = CloudSave::restoredDoStage(data.doStage, m_nDoStage, kWhere);
+    engine::log("intVal dostage = %d", m_nDoStage);
+    m_eTadpoleType =
+        static_cast<TADPOLE_TYPE>(CloudSave::restoredTadpoleType(data.tadpoleType, m_eTadpoleType, kWhere));
+    sound->setSound(data.sound);
+    sound->setEffect(data.effect);
+    user->setPushOp(data.push);
+    user->setVibOp(data.vibration);
+    IngameLogicMgr::getInstance()->setGrpPerIdx(data.grpPerIdx);
+    explo->setStamina(CloudSave::restoredStamina(data.stamina, kWhere));
+    explo->setStaminaDateY(data.staminaDate[0]);
+    explo->setStaminaDateM(data.staminaDate[1]);
+    explo->setStaminaDateD(data.staminaDate[2]);
+    explo->setStaminaDateH(data.staminaDate[3]);
+    for (int s = 0; s < CloudSave::kStageCount; ++s) {
+        const auto& row = data.stages[static_cast<size_t>(s)];
+        STAGE_INFO& info = world->stageInfo[static_cast<size_t>(s)];
+        info.nStage = s;
+        info.nTime = CloudSave::restoredTime(row[0], kWhere);
+        info.nStar = CloudSave::restoredStar(row[1], kWhere);
+        info.nLastTime = CloudSave::restoredTime(row[2], kWhere);
+        info.nLastStar = CloudSave::restoredStar(row[3], kWhere);
+    }
+    for (int c = 0; c < CloudSave::kContinentCount; ++c) {
+        const auto& row = data.tributes[static_cast<size_t>(c)];
+        CONTINENT_TRIBUTE& tribute = world->continentTribute[static_cast<size_t>(c)];
+        tribute.nContinent = c;
+        tribute.nYear = row[0];
+        tribute.nMon = row[1];
+        tribute.nDay = row[2];
+        tribute.nHour = row[3];
+    }
+    LanguageMgr* lang = LanguageMgr::getInstance();
+    lang->setLanguageType(CloudSave::restoredLanguage(data.languageType, lang->getLanguageType(), kWhere));
+    SQLite3Manager* db = SQLite3Manager::getInstance();
+    db->saveLangOption();
+    db->saveAllProgress();
+}
+
+CloudSave::PendingBlob GameInfoMgr::pendingBlob(CloudSaveData& out) {
+    if (loadDataSize <= 0) return CloudSave::PendingBlob::None;
+    const int size = std::min(loadDataSize, kLoadDataCapacity);
+    return CloudSave::read(loadData, size, out) ? CloudSave::PendingBlob::Valid : CloudSave::PendingBlob::Refused;
+}
+
+void GameInfoMgr::recvUserID(const std::string& id, int connectType) {
+    UserInfoMgr* user = UserInfoMgr::getInstance();
+    if (id != "Fail") user->setUserId(id);
+    user->setConnectType(connectType);
+}
+
+void GameInfoMgr::recvUserData(int firGame, int reviewReward, const std::string& uuid) {
+    UserInfoMgr* user = UserInfoMgr::getInstance();
+    user->setFirGame(firGame != 0);
+    user->setReviewReward(reviewReward != 0);
+    user->setUUID(CloudSave::restoredUuid(uuid, user->getUUID(), "RecvUserData"));
+    user->endLoadUserData();
+}
+
+void GameInfoMgr::recvGameData(int broccoli, int dna, int gold, int stage, int tadpoleType) {
+    static constexpr const char* kWhere = "RecvGameData";
+    m_nBroccoli = CloudSave::restoredResource(broccoli, "broccoli", kWhere);
+    m_nDna = CloudSave::restoredResource(dna, "DNA", kWhere);
+    m_nGold = CloudSave::restoredResource(gold, "gold", kWhere);
+    m_nDoStage = CloudSave::restoredDoStage(stage, m_nDoStage, kWhere);
+    m_eTadpoleType = static_cast<TADPOLE_TYPE>(CloudSave::restoredTadpoleType(tadpoleType, m_eTadpoleType, kWhere));
+    m_nIsLoadGameData = 1;
+    // Saved at once: a restore that comes as rows alone has no blob to save it later, and the
+    // restart reloads the table.
+    updateGameData();
+}
+
+void GameInfoMgr::recvSaveResult(int result) {
+    if (result != 1) engine::log("SuccessSaveGameData: result %d counts as a failure", result);
+    m_nIsSaveGameData = result == 1 ? 1 : 2;
+}
+
+void GameInfoMgr::recvLoadResult(int result, const std::vector<std::uint8_t>& blob) {
+    if (result == 1) {
+        const std::size_t copied = std::min(blob.size(), static_cast<std::size_t>(kLoadDataCapacity));
+        std::copy(blob.begin(), blob.begin() + static_cast<std::ptrdiff_t>(copied), loadData);
+        loadDataSize = static_cast<int>(copied);
+        engine::log("GAMEINFO_MGR->loadDataSize = %d", loadDataSize);
+    } else {
+        engine::log("SuccessLoadGameData: result %d counts as a failure", result);
+    }
+    m_nIsLoadGameData = result == 1 ? 1 : 2;
+}
+
+void GameInfoMgr::restartAtTitle() {
+    engine::Director* director = engine::Director::getInstance();
+    if (engine::Scene* running = director->getRunningScene()) running->pauseSchedulerAndActionsRecursive();
+    BtnMgr::getInstance()->vecBtnEnable(false);
+    engine::AudioEngine::getInstance().stopAllEffects();
+    engine::AudioEngine::getInstance().stopBackgroundMusic(false);
+    director->getTouchDispatcher()->removeAllDelegates();
+    IapManager::getInstance()->clearPurchaseCallback();
+    AdsManager::getInstance()->clearAdsCallback();
+    BtnMgr::getInstance()->clearVec();
+    director->replaceScene(SceneFactory::createTitleScene());
+    ResourceManager::getInstance()->safeMemory();
 }

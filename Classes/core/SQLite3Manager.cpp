@@ -494,6 +494,37 @@ int SQLite3Manager::UpdateTributeData(CONTINENT_TRIBUTE info) {
     return update.bind(info.nYear).bind(info.nMon).bind(info.nDay).bind(info.nHour).bind(info.nContinent).step();
 }
 
+bool SQLite3Manager::saveAllProgress() {
+    if (!m_pDatabase) return false;
+    if (runInTransaction(&SQLite3Manager::writeAllProgress)) return true;
+    engine::log("DB ERROR : the restored progress could not be saved; the stored progress is kept");
+    return false;
+}
+
+bool SQLite3Manager::writeAllProgress() {
+    if (UpdateUserData() != SQLITE_DONE || UpdateGameData() != SQLITE_DONE || UpdateOptionData() != SQLITE_DONE ||
+        UpdateExploData() != SQLITE_DONE) {
+        return false;
+    }
+    // The same rows as UpdateStageData and UpdateTributeData, each statement prepared once for all.
+    const WorldMapMgr* world = WorldMapMgr::getInstance();
+    Statement stage(m_pDatabase, "UPDATE Stage SET Time = ?, Star = ?, LastTime = ?, LastStar = ? WHERE Row = ?;");
+    for (const STAGE_INFO& info : world->stageInfo) {
+        if (stage.reset().bind(info.nTime).bind(info.nStar).bind(info.nLastTime).bind(info.nLastStar).bind(info.nStage)
+                .step() != SQLITE_DONE) {
+            return false;
+        }
+    }
+    Statement tribute(m_pDatabase, "UPDATE Tribute SET Year = ?, Mon = ?, Day = ?, Hour = ? WHERE Row = ?;");
+    for (const CONTINENT_TRIBUTE& t : world->continentTribute) {
+        if (tribute.reset().bind(t.nYear).bind(t.nMon).bind(t.nDay).bind(t.nHour).bind(t.nContinent).step() !=
+            SQLITE_DONE) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string SQLite3Manager::LoadUUIDData() {
     Statement select(m_pDatabase, "SELECT uuid FROM UUID ORDER BY Row LIMIT 1;");
     return select.step() == SQLITE_ROW ? select.columnText(0) : std::string();

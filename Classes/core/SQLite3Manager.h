@@ -55,6 +55,10 @@ public:
     int UpdateExploData();
     int UpdateStageData(STAGE_INFO info);
     int UpdateTributeData(CONTINENT_TRIBUTE info);
+    // Every table's update from the managers (User, GameData, Option, Explo, the 248 Stage rows and
+    // the 12 Tribute rows) in one transaction: a process killed half-way leaves the old progress.
+    // False, with nothing written, when a statement fails.
+    bool saveAllProgress();
 
     // The UUID table, which the game neither reads nor writes.
     std::string LoadUUIDData();
@@ -90,6 +94,7 @@ private:
     bool runInTransaction(bool (SQLite3Manager::*writer)());
     bool writeAllFirstRunRows();
     bool writeMissingRows();
+    bool writeAllProgress();
     int writeGameRow(bool replace);
     int writeOptionRow(bool replace);
     int writeExploRow(bool replace);

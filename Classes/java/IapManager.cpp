@@ -71,7 +71,12 @@ std::size_t IapManager::getRespCodeCount() const {
 
 void IapManager::buyCandy(int code) {
     m_nCashIdx = code;
-    JniBridge::callVoid("JNISendCashBuy", "(I)V", {code + 1});
+    // Marked before the request: the store may answer on its own thread before the call returns.
+    m_bPending.store(true, std::memory_order_release);
+    if (!JniBridge::callVoid("JNISendCashBuy", "(I)V", {code + 1})) {
+        m_bPending.store(false, std::memory_order_release);
+        engine::log("IapManager: the purchase of product %d could not be asked for; nothing is pending", code);
+    }
 }
 
 void IapManager::paymentSuccess() {

@@ -40,8 +40,13 @@ public:
     virtual bool getIsPurchaseSync() const { return m_bIsPurchaseSync.load(); }
     virtual void setIsPurchaseSync(bool value) { m_bIsPurchaseSync.store(value); }
 
-    // Starts a purchase: remembers the code and asks Java's "JNISendCashBuy" for code + 1.
+    // Starts a purchase: remembers the code, marks it pending and asks Java's "JNISendCashBuy" for
+    // code + 1. When the request cannot be made nothing is left pending.
     void buyCandy(int code);
+    // The purchase started by buyCandy has had no answer handled yet: the shop credits the product of
+    // getCashIdx only while this is up, and lowers it when it credits or shows the failure.
+    bool hasPendingPurchase() const { return m_bPending.load(std::memory_order_acquire); }
+    void clearPendingPurchase() { m_bPending.store(false, std::memory_order_release); }
     void paymentSuccess();
     void paymentFail();
     // Takes the oldest restored product id off the queue ("" when none).
@@ -73,4 +78,5 @@ protected:
     std::atomic<bool> m_bSuccess{false};     // a purchase was reported
     std::atomic<bool> m_bFail{false};        // a purchase failed
     std::atomic<bool> m_bIsPurchaseSync{false}; // pending purchases are being restored
+    std::atomic<bool> m_bPending{false};     // the purchase of m_nCashIdx awaits its handling
 };

@@ -15,14 +15,28 @@ namespace {
 
 enum class Returns { Void, Int, Text };
 
-// The arguments as JNI values; texts become Java strings owned by `strings`.
+// The arguments as JNI values; texts become Java strings owned by `strings`, bytes Java byte arrays
+// owned by `arrays`.
 bool toValues(JNIEnv* env, std::initializer_list<JniBridge::Arg> args, std::vector<jvalue>& values,
-              std::vector<JniLocalRef<jstring>>& strings) {
+              std::vector<JniLocalRef<jstring>>& strings, std::vector<JniLocalRef<jbyteArray>>& arrays) {
     values.reserve(args.size());
     strings.reserve(args.size());
+    arrays.reserve(args.size());
     for (const JniBridge::Arg& arg : args) {
         jvalue value{};
-        if (arg.isText) {
+        if (arg.bytes) {
+            const jsize length = static_cast<jsize>(arg.bytes->size());
+            arrays.emplace_back(env, env->NewByteArray(length));
+            if (!arrays.back()) {
+                JniHelper::clearException(env, "JniBridge argument");
+                return false;
+            }
+            if (length > 0) {
+                env->SetByteArrayRegion(arrays.back().get(), 0, length,
+                                        reinterpret_cast<const jbyte*>(arg.bytes->data()));
+            }
+            value.l = arrays.back().get();
+        } else if (arg.isText) {
             strings.emplace_back(env, JniHelper::newString(env, arg.text));
             if (!strings.back()) {
                 JniHelper::clearException(env, "JniBridge argument");
@@ -64,7 +78,8 @@ bool request(bool isStatic, const char* method, const char* signature, std::init
 
     std::vector<jvalue> values;
     std::vector<JniLocalRef<jstring>> strings;
-    if (!toValues(env, args, values, strings)) return false;
+    std::vector<JniLocalRef<jbyteArray>> arrays;
+    if (!toValues(env, args, values, strings, arrays)) return false;
     const jvalue* argv = values.empty() ? nullptr : values.data();
 
     switch (returns) {

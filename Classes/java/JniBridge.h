@@ -6,19 +6,23 @@
 
 #include <jni.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class JniBridge {
 public:
-    // One argument of a request: an int or a text.
+    // One argument of a request: an int, a text or bytes (a Java byte array).
     struct Arg {
         Arg(int value) : isText(false), number(value) {}
         Arg(const char* value) : isText(true), text(value ? value : "") {}
         Arg(const std::string& value) : isText(true), text(value) {}
-        bool isText;      // which of the two is meant
+        Arg(const std::vector<std::uint8_t>& value) : isText(false), bytes(&value) {}
+        bool isText;      // a text is meant (else an int, or bytes when `bytes` is set)
         int number = 0;   // the int argument
         std::string text; // the text argument (UTF-8)
+        const std::vector<std::uint8_t>* bytes = nullptr; // the bytes argument (not owned)
     };
 
     // Calls an activity method returning void; false when the request was dropped (a lookup failed

@@ -96,27 +96,36 @@ TEST(ImageShapes, LabelIsDrawnAndFitsEvenALongNameInASmallPicture) {
     EXPECT_NE(error.find("did not load"), std::string::npos);
 }
 
-TEST(ImageShapes, DigitSheetShowsTenDifferentGlyphsInTheColourOnTransparency) {
-    const ImageSpec spec{"Source/1_Core_Font.png", 120, 16, Shape::Digits, {60, 200, 255, 255}};
-    std::string error;
-    const Image sheet = imagewriter::renderPlaceholder(spec, imagewriter::baseName(spec.path), QM_LABEL_FONT, &error);
-    EXPECT_EQ(error, "");
-    ASSERT_EQ(sheet.width, 120);
-    std::vector<std::vector<std::uint8_t>> cells;
-    for (int cell = 0; cell < 10; ++cell) {
-        std::vector<std::uint8_t> alpha;
-        int coloured = 0;
-        for (int y = 0; y < 16; ++y) {
-            for (int x = 0; x < 12; ++x) {
-                const std::uint8_t* p = at(sheet, cell * 12 + x, y);
-                alpha.push_back(p[3]);
-                if (p[3] > 200 && p[2] > 200 && p[0] < 120) ++coloured;
+TEST(ImageShapes, DigitSheetsShowDifferentGlyphsInTheColourOnTransparency) {
+    // The plain sheet holds 0 to 9; the price sheet starts at '.', so '.' and '/' come first.
+    const struct {
+        Shape shape;
+        int cells;
+    } sheets[] = {{Shape::Digits, 10}, {Shape::PriceDigits, 12}};
+    for (const auto& kind : sheets) {
+        SCOPED_TRACE(kind.cells);
+        const ImageSpec spec{"Source/1_Core_Font.png", 12 * kind.cells, 16, kind.shape, {60, 200, 255, 255}};
+        std::string error;
+        const Image sheet = imagewriter::renderPlaceholder(spec, imagewriter::baseName(spec.path), QM_LABEL_FONT, &error);
+        EXPECT_EQ(error, "");
+        ASSERT_EQ(sheet.width, 12 * kind.cells);
+        std::vector<std::vector<std::uint8_t>> cells;
+        for (int cell = 0; cell < kind.cells; ++cell) {
+            std::vector<std::uint8_t> alpha;
+            int coloured = 0;
+            for (int y = 0; y < 16; ++y) {
+                for (int x = 0; x < 12; ++x) {
+                    const std::uint8_t* p = at(sheet, cell * 12 + x, y);
+                    alpha.push_back(p[3]);
+                    if (p[3] > 200 && p[2] > 200 && p[0] < 120) ++coloured;
+                }
             }
+            const int least = kind.shape == Shape::PriceDigits && cell == 0 ? 0 : 3; // '.' is a few pixels
+            EXPECT_GT(coloured, least) << "glyph " << cell << " is drawn in the colour";
+            EXPECT_EQ(at(sheet, cell * 12, 0)[3], 0) << "cell corners stay transparent";
+            for (const auto& other : cells) EXPECT_NE(other, alpha) << "glyph " << cell << " differs from the others";
+            cells.push_back(alpha);
         }
-        EXPECT_GT(coloured, 3) << "digit " << cell << " is drawn in the colour";
-        EXPECT_EQ(at(sheet, cell * 12, 0)[3], 0) << "cell corners stay transparent";
-        for (const auto& other : cells) EXPECT_NE(other, alpha) << "digit " << cell << " differs from the others";
-        cells.push_back(alpha);
     }
 }
 

@@ -37,6 +37,7 @@ void onCashResult(JNIEnv* env, jclass, jstring receipt, jstring signature, jstri
            " signature=" + JniHelper::jstring2string(env, signature));
 }
 void onInapFail(JNIEnv*, jclass) { report("fail"); }
+void onGoLoading(JNIEnv*, jclass) { report("loading"); }
 void onAdsEnd(JNIEnv*, jclass) { report("adsEnd"); }
 void onReward(JNIEnv*, jclass) { report("reward"); }
 void onCanceled(JNIEnv*, jclass) { report("canceled"); }
@@ -74,6 +75,7 @@ protected:
             const char* strings = "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V";
             ASSERT_TRUE(jvm.bindNative(kActivity, "CashResultCallFuntion", strings, reinterpret_cast<void*>(&onCashResult)));
             ASSERT_TRUE(jvm.bindNative(kActivity, "ReturnInapFail", "()V", reinterpret_cast<void*>(&onInapFail)));
+            ASSERT_TRUE(jvm.bindNative(kActivity, "GoLoading", "()V", reinterpret_cast<void*>(&onGoLoading)));
             ASSERT_TRUE(jvm.bindNative(kActivity, "AdsEnd", "()V", reinterpret_cast<void*>(&onAdsEnd)));
             ASSERT_TRUE(jvm.bindNative(kActivity, "setRewardedVideoAdReward", "()V", reinterpret_cast<void*>(&onReward)));
             ASSERT_TRUE(jvm.bindNative("qv/Quillmarch/Quillmarch", "setRewardedCanceled", "()V",
@@ -160,12 +162,14 @@ TEST_F(StandInTest, PurchaseCompletesOrFailsLaterFromAJavaThread) {
         }
         jvm.set("purchase", c.outcome);
         callActivity("JNISendCashBuy", "(I)V", static_cast<jint>(c.codePlusOne));
+        // The overlay is asked for from a Java thread before the answer comes.
         const auto got = reports();
-        ASSERT_EQ(got.size(), 1u);
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ(got[0], "loading");
         if (std::string(c.reported) == "fail") {
-            EXPECT_EQ(got[0], "fail");
+            EXPECT_EQ(got[1], "fail");
         } else {
-            EXPECT_EQ(got[0], std::string(c.reported) + " receipt=line1\nline2 signature=sig");
+            EXPECT_EQ(got[1], std::string(c.reported) + " receipt=line1\nline2 signature=sig");
         }
         EXPECT_EQ(jvm.calls().back(), "JNISendCashBuy(" + std::to_string(c.codePlusOne) + ")");
     }
@@ -204,7 +208,8 @@ TEST_F(StandInTest, InterstitialEndsAndRewardedVideoRewardsOrCancels) {
 TEST_F(StandInTest, CloudKeepsTheSavedBlobInTheDataFolderAndLoadsItBack) {
     JNIEnv* env = JniHelper::getEnv();
     callActivity("JNIGoogleLoad", "()V");
-    EXPECT_EQ(reports(), std::vector<std::string>{"loaded 0 []"});
+    // No kept blob is a failed restore (2): 0 would mean no answer yet.
+    EXPECT_EQ(reports(), std::vector<std::string>{"loaded 2 []"});
 
     const std::string blob("\x01\x00\x02saved", 8);
     JniLocalRef<jbyteArray> array(env, env->NewByteArray(static_cast<jsize>(blob.size())));

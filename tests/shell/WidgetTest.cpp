@@ -264,14 +264,9 @@ TEST_F(WidgetTest, OverlaySwallowsEveryTouchWhileShown) {
     EXPECT_EQ(counter->calls, 1);
 }
 
-TEST_F(WidgetTest, OptionPopupStaysClosedAndLetsItsSceneKeepTheTouches) {
+TEST_F(WidgetTest, OptionPopupTakesTouchesOnlyWhileOpen) {
     engine::RefPtr<PopupOption> option(PopupOption::create());
     ASSERT_TRUE(option->initPopupOption());
-    EXPECT_FALSE(option->isVisible());
-    engine::LogCapture log;
-    option->openPopupOption();
-    EXPECT_TRUE(log.contains("PopupOption: open"));
-    EXPECT_FALSE(option->getActivation());
     EXPECT_FALSE(option->isVisible());
     // A closed pop-up takes no touch, so its scene routes them on; closing and polling are harmless.
     EXPECT_FALSE(option->touchBegan(engine::Point(568.0f, 363.0f)));
@@ -280,4 +275,14 @@ TEST_F(WidgetTest, OptionPopupStaysClosedAndLetsItsSceneKeepTheTouches) {
     option->closePopupOption();
     option->connectProcess();
     EXPECT_FALSE(option->getActivation());
+    // Open, it takes them; a tap inside its panel keeps it open, one outside closes it.
+    option->openPopupOption();
+    EXPECT_TRUE(option->getActivation());
+    EXPECT_TRUE(option->isVisible());
+    EXPECT_TRUE(option->touchBegan(engine::Point(568.0f, 363.0f)));
+    option->touchEnded(engine::Point(568.0f, 363.0f));
+    EXPECT_TRUE(option->isOpen());
+    option->touchEnded(engine::Point(10.0f, 10.0f));
+    EXPECT_FALSE(option->isOpen());
+    EXPECT_FALSE(option->isVisible());
 }

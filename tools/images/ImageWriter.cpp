@@ -58,6 +58,7 @@ float shapeDistance(Shape shape, float x, float y, float halfW, float halfH, flo
         return std::max(outer, -(outer + thickness));
     }
     case Shape::Digits:
+    case Shape::PriceDigits:
     case Shape::Rows:
         return 1.0f; // drawn cell by cell as text
     }
@@ -248,6 +249,7 @@ bool parseShape(const std::string& text, Shape& out) {
                                                           {"circle", Shape::Circle}, {"ring", Shape::Ring},
                                                           {"diamond", Shape::Diamond}, {"frame", Shape::Frame},
                                                           {"digits", Shape::Digits},
+                                                          {"pricedigits", Shape::PriceDigits},
                                                           {"rows", Shape::Rows}};
     for (const auto& entry : names) {
         if (text == entry.first) {
@@ -295,18 +297,19 @@ std::string baseName(std::string_view path) {
 
 namespace {
 
-// Ten cells, each a digit in the listed colour with a dark outline, for character-atlas labels.
-Image renderDigits(const ImageSpec& spec, const std::string& fontPath, std::string* error) {
+// One cell a glyph, each in the listed colour with a dark outline, for character-atlas labels.
+Image renderDigits(const ImageSpec& spec, const std::string& glyphs, const std::string& fontPath, std::string* error) {
     Image image;
     image.width = std::clamp(spec.width, 1, kMaxSide);
     image.height = std::clamp(spec.height, 1, kMaxSide);
     image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
-    const int cellW = image.width / 10;
+    const int cells = static_cast<int>(glyphs.size());
+    const int cellW = image.width / cells;
     if (cellW < 1) return image;
-    for (int digit = 0; digit < 10; ++digit) {
+    for (int digit = 0; digit < cells; ++digit) {
         int pixelSize = 0;
         const std::vector<float> mask =
-            textMask(std::string(1, static_cast<char>('0' + digit)), fontPath, cellW, image.height, pixelSize, error, 0.9f);
+            textMask(std::string(1, glyphs[static_cast<size_t>(digit)]), fontPath, cellW, image.height, pixelSize, error, 0.9f);
         if (mask.empty()) return image;
         for (int y = 0; y < image.height; ++y) {
             for (int x = 0; x < cellW; ++x) {
@@ -353,7 +356,8 @@ Image renderRows(const ImageSpec& spec, const std::string& fontPath, std::string
 
 Image renderPlaceholder(const ImageSpec& spec, const std::string& label, const std::string& fontPath,
                         std::string* error) {
-    if (spec.shape == Shape::Digits) return renderDigits(spec, fontPath, error);
+    if (spec.shape == Shape::Digits) return renderDigits(spec, "0123456789", fontPath, error);
+    if (spec.shape == Shape::PriceDigits) return renderDigits(spec, "./0123456789", fontPath, error);
     if (spec.shape == Shape::Rows) return renderRows(spec, fontPath, error);
     Image image;
     image.width = std::clamp(spec.width, 1, kMaxSide);
@@ -640,7 +644,7 @@ std::vector<ImageSpec> parseImageList(std::string_view text, const std::string& 
         } else if (!parseSize(words[1], spec.width, spec.height)) {
             fail("size must be <W>x<H> with sides from 1 to " + std::to_string(kMaxSide) + ": " + words[1]);
         } else if (!parseShape(words[2], spec.shape)) {
-            fail("shape must be rect, round, circle, ring, diamond, frame, digits or rows: " + words[2]);
+            fail("shape must be rect, round, circle, ring, diamond, frame, digits, pricedigits or rows: " + words[2]);
         } else if (!parseColour(words[3], spec.colour)) {
             fail("colour must be RRGGBB or RRGGBBAA in hexadecimal: " + words[3]);
         } else if (!extrasOk) {

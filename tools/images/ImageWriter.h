@@ -18,6 +18,8 @@ enum class Shape {
     Frame,   // a rectangular outline, transparent inside
     Digits,  // ten equal cells across the width showing 0 to 9 in the colour, on transparency
              // (the glyph sheets of character-atlas labels); no file-name label
+    PriceDigits, // twelve equal cells showing '.', '/' and 0 to 9 like Digits: a glyph sheet that
+                 // starts at '.', for prices
     Rows,    // rows of kRowHeight pixels filled with the colour, row i labelled "Stage i + 1" (the
              // stage-name strips of a continent); no file-name label
 };

@@ -74,14 +74,27 @@ public class Quillmarch {
         StandIn.record("JNISendCashBuy(" + codePlusOne + ")");
         int delay = StandIn.getInt("purchaseDelayMs");
         String productId = productId(codePlusOne - 1);
+        final String answerName;
+        final Runnable answer;
         if (StandIn.get("purchase").equals("success") && !productId.isEmpty()) {
             String receipt = StandIn.get("receipt");
             String signature = StandIn.get("signature");
-            StandIn.later("CashResultCallFuntion", delay,
-                    () -> CashResultCallFuntion(receipt, signature, productId));
+            answerName = "CashResultCallFuntion";
+            answer = () -> CashResultCallFuntion(receipt, signature, productId);
         } else {
-            StandIn.later("ReturnInapFail", delay, Quillmarch::ReturnInapFail);
+            answerName = "ReturnInapFail";
+            answer = Quillmarch::ReturnInapFail;
         }
+        // As the device's activity does: the store's sheet puts the loading overlay up at once, from
+        // a Java thread, and the store answers after its delay.
+        StandIn.later("GoLoading", 0, () -> {
+            try {
+                GoLoading();
+            } catch (UnsatisfiedLinkError e) {
+                StandIn.record("unbound export: GoLoading");
+            }
+            StandIn.later(answerName, delay, answer);
+        });
     }
 
     public void JniStartAds() {
@@ -171,7 +184,28 @@ public class Quillmarch {
             blob = null;
         }
         final byte[] data = blob == null ? new byte[0] : blob;
-        final int result = blob == null ? 0 : 1;
+        final int result = blob == null ? 2 : 1;
+        StandIn.later("SuccessLoadGameData", StandIn.getInt("cloudDelayMs"),
+                () -> com.qv.Fernhollow.Quillmarch.SuccessLoadGameData(result, data));
+    }
+
+    /**
+     * A restore as the cloud service starts it on its own: the loading overlay, the user id with
+     * connect type 2, then the kept blob (or result 2 when there is none) after the cloud delay.
+     */
+    public static void startCloudRestore(String id) {
+        StandIn.record("startCloudRestore(" + id + ")");
+        GoLoading();
+        com.qv.Fernhollow.Quillmarch.SetUserID(id, 2);
+        Path source = new File(StandIn.get("dataDir"), CLOUD_FILE).toPath();
+        byte[] blob;
+        try {
+            blob = Files.readAllBytes(source);
+        } catch (IOException e) {
+            blob = null;
+        }
+        final byte[] data = blob == null ? new byte[0] : blob;
+        final int result = blob == null ? 2 : 1;
         StandIn.later("SuccessLoadGameData", StandIn.getInt("cloudDelayMs"),
                 () -> com.qv.Fernhollow.Quillmarch.SuccessLoadGameData(result, data));
     }

@@ -1,0 +1,188 @@
+// The field map's costs, drawn on a headless EGL surface: a frame of the screen while the strip
+// flings beside a frame where a bare driver moves the same strip by the same step and advances the
+// same markers (the screen's own update switched off), and the load of one tile's full picture (the
+// decode, the sprite and the frame that uploads and draws it) against a 60 Hz frame of 16.7 ms.
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "campaign/ContinentAreaLayer.h"
+#include "campaign/FieldBackgroundNode.h"
+#include "campaign/FieldLayer.h"
+#include "campaign/FieldScene.h"
+#include "core/DefaultData.h"
+#include "core/GameInfoMgr.h"
+#include "core/ResourceManager.h"
+#include "core/WorldMapMgr.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFlingStep = 40.0f; // points per frame, a brisk fling
+
+void setUp() {
+    static bool ready = false;
+    if (ready) return;
+    ready = true;
+    engine::setLogSink([](std::string_view) {});
+    engine::FileUtils::getInstance().setSearchRoots({QM_SAMPLE_ASSETS_DIR});
+    engine::Director* director = engine::Director::getInstance();
+    director->setDesignResolutionSize(1136.0f, 640.0f, engine::ResolutionPolicy::ExactFit);
+    director->setFrameSize(engine::Size(1136.0f, 640.0f));
+    DefaultData::getInstance()->initDefaultData();
+    WorldMapMgr* world = WorldMapMgr::getInstance();
+    world->initWorldMapMgr();
+    world->setCurWorldState(WORLD_STATE_WEST_ASIA);
+    for (int s = 0; s < 10; ++s) world->stageInfo[s].nStar = 1 + s % 3;
+    GameInfoMgr::getInstance()->setDoStage(10);
+}
+
+std::unique_ptr<engine::GLContext> headless(benchmark::State& state) {
+    std::unique_ptr<engine::GLContext> context = engine::GLContext::createHeadless(1136, 640);
+    if (!context || !context->makeCurrent()) {
+        state.SkipWithError("no headless EGL context");
+        return nullptr;
+    }
+    engine::GLRenderer::getInstance().attachToDirector();
+    return context;
+}
+
+void endScene() {
+    engine::Director* director = engine::Director::getInstance();
+    director->setRenderer(nullptr);
+    director->end();
+    director->stepFrame(0.0f);
+    engine::AutoreleasePool::current().drain();
+    ResourceManager::getInstance()->safeMemory();
+}
+
+// The fling's direction turns at the strip's ends so that it never rests.
+float nextStep(FieldLayer* strip, float step) {
+    const float x = strip->getPositionX();
+    if (x + step > 0.0f || x + step < FieldScene::kStripLeft) return -step;
+    return step;
+}
+
+// The running field screen in the middle of a fling: a second of the screen's own frames from the
+// middle of the strip has dropped the pictures and figures of the start.
+FieldScene* flingingField(float& step) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = FieldScene::scene();
+    director->runWithScene(scene);
+    for (int i = 0; i < 90; ++i) director->stepFrame(kFrame);
+    auto* field = static_cast<FieldScene*>(scene->getChildren().front());
+    field->getFieldLayer()->setPositionX(-12000.0f);
+    for (int i = 0; i < 60; ++i) {
+        step = nextStep(field->getFieldLayer(), step);
+        field->setFlingSpeed(step);
+        director->stepFrame(kFrame);
+    }
+    return field;
+}
+
+void BM_FieldFlingFrame(benchmark::State& state) {
+    setUp();
+    std::unique_ptr<engine::GLContext> context = headless(state);
+    if (!context) return;
+    {
+        float step = -kFlingStep;
+        FieldScene* field = flingingField(step);
+        FieldLayer* strip = field->getFieldLayer();
+        for (auto _ : state) {
+            step = nextStep(strip, step);
+            field->setFlingSpeed(step); // held steady: the fling never slows to rest
+            engine::Director::getInstance()->stepFrame(kFrame);
+            glFinish();
+        }
+        state.counters["draw_calls"] = engine::GLRenderer::getInstance().getLastFrameDrawCalls();
+    }
+    endScene();
+    context.reset();
+}
+BENCHMARK(BM_FieldFlingFrame)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+// Moves the strip and advances its markers, nothing else.
+class BareDriver : public engine::Node {
+public:
+    BareDriver(FieldLayer* strip, float step) : m_strip(strip), m_step(step) {}
+    void update(float dt) override {
+        m_step = nextStep(m_strip, m_step);
+        m_strip->setPositionX(m_strip->getPositionX() + m_step);
+        for (ContinentAreaLayer* marker : m_strip->getMarkers()) marker->update(dt);
+    }
+
+private:
+    FieldLayer* m_strip;
+    float m_step;
+};
+
+void BM_FieldFlingFrameBareNodes(benchmark::State& state) {
+    setUp();
+    std::unique_ptr<engine::GLContext> context = headless(state);
+    if (!context) return;
+    {
+        float step = -kFlingStep;
+        FieldScene* field = flingingField(step);
+        field->unscheduleUpdate();
+        auto* driver = new BareDriver(field->getFieldLayer(), step);
+        driver->init();
+        field->addChild(driver);
+        driver->release();
+        driver->scheduleUpdate();
+        engine::Director::getInstance()->stepFrame(0.0f);
+        for (auto _ : state) {
+            engine::Director::getInstance()->stepFrame(kFrame);
+            glFinish();
+        }
+        state.counters["draw_calls"] = engine::GLRenderer::getInstance().getLastFrameDrawCalls();
+    }
+    endScene();
+    context.reset();
+}
+BENCHMARK(BM_FieldFlingFrameBareNodes)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+// One tile at rest on the screen: its full picture decoded, made a sprite, uploaded and drawn. The
+// drop that puts it back (far away, texture out of the cache) is left out of the time.
+void BM_FieldTileLoad(benchmark::State& state) {
+    setUp();
+    std::unique_ptr<engine::GLContext> context = headless(state);
+    if (!context) return;
+    {
+        engine::Director* director = engine::Director::getInstance();
+        engine::Scene* scene = engine::Scene::create();
+        engine::Node* holder = engine::Node::create();
+        scene->addChild(holder);
+        FieldBackgroundNode* tile = FieldBackgroundNode::create();
+        tile->initFieldAreaLayer(9);
+        holder->addChild(tile);
+        director->runWithScene(scene);
+        director->stepFrame(0.0f);
+        long loads = 0;
+        for (auto _ : state) {
+            tile->setLastX(0.0f);
+            if (tile->MapLoad()) ++loads;
+            director->stepFrame(kFrame);
+            glFinish();
+            state.PauseTiming();
+            holder->setPositionX(5000.0f);
+            tile->MapLoad();
+            holder->setPositionX(0.0f);
+            director->stepFrame(0.0f);
+            state.ResumeTiming();
+        }
+        if (loads != static_cast<long>(state.iterations())) state.SkipWithError("a tile did not load");
+    }
+    endScene();
+    context.reset();
+}
+BENCHMARK(BM_FieldTileLoad)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+} // namespace
