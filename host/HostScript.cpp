@@ -118,6 +118,13 @@ std::vector<ScriptEvent> parseHostScript(std::string_view text, std::vector<std:
             }
             event.kind = Kind::Set;
             made.push_back(event);
+        } else if (command == "open") {
+            if (!(in >> event.value)) {
+                fail("open needs NAME");
+                continue;
+            }
+            event.kind = Kind::Open;
+            made.push_back(event);
         } else if (command == "call") {
             if (!(in >> event.key >> event.value)) {
                 fail("call needs CLASS METHOD [ARGS]");
@@ -139,11 +146,24 @@ std::vector<ScriptEvent> parseHostScript(std::string_view text, std::vector<std:
             fail("unexpected \"" + extra + "\" after " + command);
             continue;
         }
+        for (ScriptEvent& e : made) e.line = number;
         events.insert(events.end(), made.begin(), made.end());
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
     return events;
+}
+
+bool wordListHas(std::string_view list, std::string_view word) {
+    if (word.empty()) return false;
+    size_t at = 0;
+    while (at <= list.size()) {
+        size_t end = list.find(' ', at);
+        if (end == std::string_view::npos) end = list.size();
+        if (list.substr(at, end - at) == word) return true;
+        at = end + 1;
+    }
+    return false;
 }
 
 } // namespace host

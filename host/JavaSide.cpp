@@ -283,4 +283,28 @@ bool JavaSide::backKey() {
     return ok;
 }
 
+bool JavaSide::screenNames(std::string& names) {
+    jclass cls = m_env->FindClass(kRenderer);
+    if (!check("EngineRenderer") || !cls) return false;
+    jmethodID id = m_env->GetStaticMethodID(cls, "nativeScreenNames", "()Ljava/lang/String;");
+    auto text = id ? static_cast<jstring>(m_env->CallStaticObjectMethod(cls, id)) : nullptr;
+    const bool ok = check("nativeScreenNames") && id;
+    if (ok) names = engine::JniHelper::jstring2string(m_env, text);
+    if (text) m_env->DeleteLocalRef(text);
+    m_env->DeleteLocalRef(cls);
+    return ok;
+}
+
+bool JavaSide::openScreen(const std::string& name) {
+    jclass cls = m_env->FindClass(kRenderer);
+    if (!check("EngineRenderer") || !cls) return false;
+    jmethodID id = m_env->GetStaticMethodID(cls, "nativeOpenScreen", "(Ljava/lang/String;)Z");
+    jstring text = engine::JniHelper::newString(m_env, name);
+    const bool opened = id && m_env->CallStaticBooleanMethod(cls, id, text) == JNI_TRUE;
+    const bool ok = check("nativeOpenScreen") && opened;
+    m_env->DeleteLocalRef(text);
+    m_env->DeleteLocalRef(cls);
+    return ok;
+}
+
 } // namespace host

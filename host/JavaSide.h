@@ -50,6 +50,10 @@ public:
     bool resume();
     // The back key as the activity reports it: the export is called from a Java thread.
     bool backKey();
+    // The host's screens that no scene state reaches: the names the library takes, and opening one
+    // (false when the call failed or the library has no screen of that name).
+    bool screenNames(std::string& names);
+    bool openScreen(const std::string& name);
 
     const std::string& lastError() const { return m_lastError; }
 

@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -161,6 +162,19 @@ int main(int argc, char** argv) {
         !java.surfaceCreated(gl->width(), gl->height())) {
         return fail("the game library did not start: " + java.lastError());
     }
+    // The screens a script opens are the library's: a name it lacks is refused before the first frame.
+    if (std::any_of(script.begin(), script.end(), [](const host::ScriptEvent& e) { return e.kind == host::ScriptEvent::Kind::Open; })) {
+        std::string names;
+        if (!java.screenNames(names)) return fail("the game library lists no screens to open: " + java.lastError(), 2);
+        bool refused = false;
+        for (const host::ScriptEvent& e : script) {
+            if (e.kind != host::ScriptEvent::Kind::Open || host::wordListHas(names, e.value)) continue;
+            std::fprintf(g_terminal, "quillmarch: %s: line %d: no screen \"%s\" to open (screens: %s)\n",
+                         options.script.c_str(), e.line, e.value.c_str(), names.c_str());
+            refused = true;
+        }
+        if (refused) return 2;
+    }
 
     bool quit = false;
     bool background = false;
@@ -198,6 +212,9 @@ int main(int argc, char** argv) {
             case Kind::Resume: events.focusGained(); break;
             case Kind::Quit: quit = true; break;
             case Kind::Set: java.setStandIn(e.key, e.value); break;
+            case Kind::Open:
+                if (!java.openScreen(e.value)) return fail("open " + e.value + " failed: " + java.lastError());
+                break;
             case Kind::Call:
                 if (!java.callJavaLater(e.key, e.value, e.args)) {
                     std::fprintf(g_terminal, "quillmarch: frame %ld: no static %s.%s takes %zu arguments\n", frame,

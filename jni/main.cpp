@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/GameApplication.h"
+#include "app/HostScreens.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"
@@ -122,6 +123,23 @@ JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeSetClock(JNIEnv*, jcl
     engine::sys::setClock([] { return static_cast<std::time_t>(g_clockMicros.load() / 1000000); });
     // Local time is the time set, whatever the machine's zone.
     engine::sys::setUtcLocalTime(true);
+}
+
+// Desktop host only: the screens no scene state reaches. A known name is opened on the game thread at
+// the start of the next frame, in order with the touches and Java callbacks posted before it.
+JNIEXPORT jboolean JNICALL Java_qm_engine_EngineRenderer_nativeOpenScreen(JNIEnv* env, jclass, jstring name) {
+    const std::string screen = engine::JniHelper::jstring2string(env, name);
+    if (!HostScreens::has(screen)) {
+        engine::log("nativeOpenScreen: no screen \"%s\" (screens: %s)", engine::printable(screen).c_str(),
+                    HostScreens::names().c_str());
+        return JNI_FALSE;
+    }
+    engine::Director::getInstance()->runOnGameThread([screen] { HostScreens::open(screen); });
+    return JNI_TRUE;
+}
+
+JNIEXPORT jstring JNICALL Java_qm_engine_EngineRenderer_nativeScreenNames(JNIEnv* env, jclass) {
+    return engine::JniHelper::newString(env, HostScreens::names());
 }
 
 JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeInit(JNIEnv*, jclass, jint width, jint height) {

@@ -7,6 +7,7 @@
 #include "Manager/SpriteManager.h"
 #include "core/DefaultData.h"
 #include "core/GameInfoMgr.h"
+#include "core/TributeRules.h"
 #include "engine/actions/CallFuncN.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeIn.h"
@@ -89,23 +90,11 @@ std::string WorldMapAreaLayer::hourText(int hour) {
     return text;
 }
 
-TRIBUTE_INFO WorldMapAreaLayer::tributeRow(int continent) {
-    const std::vector<TRIBUTE_INFO>& rows = DefaultData::getInstance()->vecTributeInfo;
-    if (continent < 0 || static_cast<std::size_t>(continent) >= rows.size()) {
-        engine::log("WorldMapAreaLayer: no tribute row for continent %d; it reads as zeros", continent);
-        return TRIBUTE_INFO();
-    }
-    return rows[static_cast<std::size_t>(continent)];
-}
+TRIBUTE_INFO WorldMapAreaLayer::tributeRow(int continent) { return TributeRules::row(continent); }
 
-int WorldMapAreaLayer::tributeTier(const TRIBUTE_INFO& row, int stars) {
-    if (stars >= row[3]) return 0;
-    if (stars >= row[6]) return 1;
-    if (stars >= row[9]) return 2;
-    return 3;
-}
+int WorldMapAreaLayer::tributeTier(const TRIBUTE_INFO& row, int stars) { return TributeRules::tier(row, stars); }
 
-int WorldMapAreaLayer::tributeGold(const TRIBUTE_INFO& row, int stars) { return row[5 + 3 * tributeTier(row, stars)]; }
+int WorldMapAreaLayer::tributeGold(const TRIBUTE_INFO& row, int stars) { return TributeRules::gold(row, stars); }
 
 void WorldMapAreaLayer::chkTime() {
     if (!isContinent()) return;

@@ -2,7 +2,7 @@
 #include "campaign/WorldMapScene.h"
 
 #include "Manager/DRUSpriteNode.h"
-#include "campaign/PopupTribute.h"
+#include "ui/PopupTribute.h"
 #include "campaign/WorldMapLayer.h"
 #include "core/GameInfoMgr.h"
 #include "core/LanguageMgr.h"

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Scene;
+} // namespace engine
+
 class GameInfoMgr {
 public:
     static constexpr int kLoadDataCapacity = 4400;
@@ -88,6 +92,10 @@ public:
     // (leaving the shop remembers the world map or the continent), the new scene built and faded to
     // over 1.0 s, and the caches purged.
     void SceneChange(SCENE_STATE state);
+    // The same switch to a scene no state leads to (the desktop host's screens): the outgoing scene
+    // is left as SceneChange leaves it, the state becomes `state` when it is 0-5 (else it stays),
+    // `build` makes the scene and it is faded to.
+    void changeToBuiltScene(SCENE_STATE state, engine::Scene* (*build)());
 
     // Battle speed: an index other than 3 becomes SpdIdx (3 keeps the stored one). On: SpdIdx 0, 1, 2
     // give IngameSpd 1.5, 2.25, 3.0 (another stored index keeps it), and the engine's global time
@@ -165,6 +173,11 @@ public:
 
 protected:
     GameInfoMgr() = default;
+
+    // Steps of a scene switch: freeze the running scene and clear what it registered, remembering
+    // where the player comes from; then fade to the new scene and purge the caches.
+    void leaveRunningScene();
+    void fadeToScene(engine::Scene* scene);
 
     int m_nSpdIdx = 0; // battle speed index 0, 1 or 2
     float m_fIngameSpd = 0.0f; // time scale of the chosen battle speed

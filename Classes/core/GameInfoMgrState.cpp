@@ -81,6 +81,27 @@ void GameInfoMgr::SceneChange(SCENE_STATE state) {
     const int target = state == SCENE_STATE_PRE ? m_ePreSceneState : state;
     if (target < SCENE_STATE_WORLDMAP || target > SCENE_STATE_INGAME) return;
 
+    leaveRunningScene();
+
+    // 8. The new scene, built after the state is set so its init sees it.
+    const SCENE_STATE next = static_cast<SCENE_STATE>(target);
+    if (next == SCENE_STATE_WORLDMAP) engine::log("SceneChange 229 SCENE_STATE_WORLDMAP");
+    if (next == SCENE_STATE_CONTINENT) engine::log("SceneChange 236 SCENE_STATE_CONTINENT");
+    m_eSceneState = next;
+    engine::Scene* scene = SceneFactory::createScene(next);
+    if (next == SCENE_STATE_INGAME) ++m_nAdViewCount;
+
+    fadeToScene(scene);
+}
+
+void GameInfoMgr::changeToBuiltScene(SCENE_STATE state, engine::Scene* (*build)()) {
+    if (!build) return;
+    leaveRunningScene();
+    if (state >= SCENE_STATE_WORLDMAP && state <= SCENE_STATE_INGAME) m_eSceneState = state;
+    fadeToScene(build());
+}
+
+void GameInfoMgr::leaveRunningScene() {
     engine::Director* director = engine::Director::getInstance();
     // The outgoing scene stops at once: no update, action or touch of it may act on the state the
     // new scene shares during the fade.
@@ -100,20 +121,15 @@ void GameInfoMgr::SceneChange(SCENE_STATE state) {
     } else {
         m_ePreSceneState = m_eSceneState;
     }
+}
 
-    // 8. The new scene, built after the state is set so its init sees it.
-    const SCENE_STATE next = static_cast<SCENE_STATE>(target);
-    if (next == SCENE_STATE_WORLDMAP) engine::log("SceneChange 229 SCENE_STATE_WORLDMAP");
-    if (next == SCENE_STATE_CONTINENT) engine::log("SceneChange 236 SCENE_STATE_CONTINENT");
-    m_eSceneState = next;
-    engine::Scene* scene = SceneFactory::createScene(next);
-    if (next == SCENE_STATE_INGAME) ++m_nAdViewCount;
-
+void GameInfoMgr::fadeToScene(engine::Scene* scene) {
+    engine::Director* director = engine::Director::getInstance();
     // 9. The fade.
     engine::log("SceneChange 271");
-    engine::Scene* transition = engine::TransitionFade::create(1.0f, scene);
+    engine::Scene* transition = scene ? engine::TransitionFade::create(1.0f, scene) : nullptr;
     engine::log("SceneChange 274");
-    director->replaceScene(transition ? transition : scene);
+    if (transition || scene) director->replaceScene(transition ? transition : scene);
     engine::log("SceneChange 276");
 
     // 10.

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "Manager/DRUSpriteNode.h"
-#include "campaign/PopupTribute.h"
+#include "ui/PopupTribute.h"
 #include "ui/WorldMapGetAreaItemLayer.h"
 #include "campaign/WorldMapLayer.h"
 #include "campaign/WorldMapScene.h"

@@ -189,7 +189,7 @@ TEST(HostOptions, HeadlessRunsWithoutAnEndSaySoAndHelpShowsEveryScriptCommand) {
     const std::string usage = host::hostUsage();
     for (const char* example : {"120 tap 568 320", "200 drag 100 500 700 300 30", "250 down 1 300 200", "252 move 1 310 200",
                                 "254 up 1 310 200", "256 cancel 2 10 10", "300 back", "400 pause", "460 resume",
-                                "500 set purchase fail", "900 quit"}) {
+                                "500 set purchase fail", "600 open exploselect", "900 quit"}) {
         EXPECT_NE(usage.find(example), std::string::npos) << example;
         std::vector<std::string> errors;
         EXPECT_FALSE(host::parseHostScript(example, errors).empty()) << example;
@@ -236,6 +236,7 @@ TEST(HostScript, CommandsBecomeEventsInFrameOrder) {
         "70 move 2 7 8\n"
         "71 cancel 2 7 8\n"
         "75 set receipt {\"orderId\": 7}  \n"
+        "78 open exploselect\n"
         "80 quit\n",
         errors);
     EXPECT_TRUE(errors.empty());
@@ -248,7 +249,7 @@ TEST(HostScript, CommandsBecomeEventsInFrameOrder) {
         {10, Kind::Down, 568, 320}, {11, Kind::Up, 568, 320},    {30, Kind::Down, 100, 200}, {31, Kind::Move, 200, 200},
         {32, Kind::Move, 300, 200}, {33, Kind::Up, 300, 200},    {50, Kind::Back, 0, 0},     {60, Kind::Pause, 0, 0},
         {61, Kind::Resume, 0, 0},   {70, Kind::Down, 5, 6},      {70, Kind::Move, 7, 8},     {71, Kind::Cancel, 7, 8},
-        {75, Kind::Set, 0, 0},      {80, Kind::Quit, 0, 0},
+        {75, Kind::Set, 0, 0},      {78, Kind::Open, 0, 0},      {80, Kind::Quit, 0, 0},
     };
     ASSERT_EQ(events.size(), std::size(want));
     for (size_t i = 0; i < events.size(); ++i) {
@@ -262,6 +263,9 @@ TEST(HostScript, CommandsBecomeEventsInFrameOrder) {
     // The value is the rest of the line, inner spaces kept.
     EXPECT_EQ(events[12].key, "receipt");
     EXPECT_EQ(events[12].value, "{\"orderId\": 7}");
+    // A screen's name is a single word; the event knows its script line for the host's refusal.
+    EXPECT_EQ(events[13].value, "exploselect");
+    EXPECT_EQ(events[13].line, 11);
 }
 
 TEST(HostScript, BadLinesAreNamedAndLeftOut) {
@@ -282,11 +286,13 @@ TEST(HostScript, BadLinesAreNamedAndLeftOut) {
         "99999999999999999999999 tap 1 2\n" // 13: past the last frame, however long
         "100000001 back\n"        // 14: past the last frame
         "10tap 1 2\n"             // 15: no frame number
+        "5 open\n"                // 16: no name
+        "5 open a b\n"            // 17: one name only
         "6 tap 1 2\n"
         "100000000 back\n"
         "7 set video cancel\n",
         errors);
-    ASSERT_EQ(errors.size(), 15u);
+    ASSERT_EQ(errors.size(), 17u);
     for (size_t i = 0; i < errors.size(); ++i) {
         EXPECT_EQ(errors[i].rfind("line " + std::to_string(i + 1) + ":", 0), 0u) << errors[i];
     }
@@ -296,6 +302,21 @@ TEST(HostScript, BadLinesAreNamedAndLeftOut) {
     EXPECT_NE(errors[6].find("frame out of range"), std::string::npos) << errors[6];
     EXPECT_NE(errors[10].find("purchase takes success or fail"), std::string::npos) << errors[10];
     EXPECT_NE(errors[11].find("unknown Java setting"), std::string::npos) << errors[11];
+    EXPECT_NE(errors[15].find("open needs NAME"), std::string::npos) << errors[15];
+}
+
+TEST(HostScript, WordListsMatchWholeWordsOnly) {
+    const struct {
+        const char* list;
+        const char* word;
+        bool has;
+    } cases[] = {
+        {"exploselect download field", "exploselect", true}, {"exploselect download field", "field", true},
+        {"exploselect download field", "download", true},    {"exploselect download field", "explo", false},
+        {"exploselect download field", "field ", false},     {"exploselect", "", false},
+        {"", "exploselect", false},                          {"a  b", "b", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host::wordListHas(c.list, c.word), c.has) << c.list << " / " << c.word;
 }
 
 } // namespace

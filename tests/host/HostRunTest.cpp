@@ -205,6 +205,36 @@ TEST_F(HostRunTest, TouchToStartAndTheExitQuestionShowTheirOwnTextsUnobstructed)
     EXPECT_EQ(exit.lightIn(626, 372, 676, 432), 0) << "the No button's edges are free";
 }
 
+TEST_F(HostRunTest, OpenSwitchesToAScreenOfTheLibrarysTableAndRefusesOtherNames) {
+    // From touch-to-start to the area selection: the switch runs on the game thread through the
+    // scene change's own steps, once.
+    std::ofstream(dir / "open.txt") << "200 open exploselect\n";
+    const fs::path log = dir / "open.log";
+    const HostRun opened = run("--headless --fixed-dt --frames 300 --seed 1 --clock '2026-01-01 09:00:00' --data '" +
+                               (dir / "data").string() + "' --script '" + (dir / "open.txt").string() + "' --log '" +
+                               log.string() + "'");
+    ASSERT_EQ(opened.exitCode, 0) << opened.output;
+    const std::string text = fileBytes(log);
+    const size_t open = text.find("HostScreens: open exploselect");
+    ASSERT_NE(open, std::string::npos) << text;
+    for (const char* step : {"SceneChange 271", "SceneChange 276", "SceneChange 278"}) {
+        EXPECT_NE(text.find(step, open), std::string::npos) << step;
+    }
+    EXPECT_EQ(text.find("SceneChange 271", text.find("SceneChange 271") + 1), std::string::npos) << "one switch";
+
+    // A name the library lacks is refused before the first frame, naming the line and the screens.
+    std::ofstream(dir / "bad.txt") << "# one good name, one bad\n"
+                                      "10 open exploselect\n"
+                                      "20 open nowhere\n";
+    const HostRun refused = run("--headless --fixed-dt --frames 30 --data '" + (dir / "data").string() + "' --script '" +
+                                (dir / "bad.txt").string() + "' --screenshot 29:'" + (dir / "never.png").string() + "'");
+    EXPECT_EQ(refused.exitCode, 2) << refused.output;
+    EXPECT_NE(refused.output.find("line 3: no screen \"nowhere\" to open (screens: exploselect"), std::string::npos)
+        << refused.output;
+    EXPECT_EQ(refused.output.find("line 2:"), std::string::npos) << refused.output;
+    EXPECT_FALSE(fs::exists(dir / "never.png"));
+}
+
 TEST_F(HostRunTest, WithoutADisplayItRunsHeadlessAndSaysSo) {
     const HostRun result = run("--frames 3 --fixed-dt --data '" + (dir / "data").string() + "'", "-u DISPLAY");
     EXPECT_EQ(result.exitCode, 0) << result.output;

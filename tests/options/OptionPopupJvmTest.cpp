@@ -27,6 +27,7 @@
 #include "ui/PopupOption.h"
 #include "ui/PopupCustomer.h"
 #include "ui/PopupSystem.h"
+#include "ui/PopupYesNo.h"
 #include "ui/QMDBtn.h"
 
 using shelltest::ShellTest;
@@ -404,6 +405,58 @@ TEST_F(OptionPopupJvmTest, CustomerClaimSendsTheUuidTailAndCreditsOnlyAPositiveA
     frames(1);
     EXPECT_TRUE(option->isOpen());
     EXPECT_TRUE(option->getOkMenu()->isEnabled());
+    option->closePopupOption();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OptionPopupJvmTest, AnOpenQuestionHoldsTheSwitchesAndTakesTheBackKeyFirst) {
+    showWorldMap(5);
+    PopupOption* option = openOption();
+    ASSERT_NE(option, nullptr);
+    SoundManager* sound = SoundManager::getInstance();
+    sound->setSoundOnOff(true);
+    sound->setEffectOnOff(true);
+    UserInfoMgr::getInstance()->setVibOp(true);
+    LanguageMgr::getInstance()->setLanguageType(0);
+    option->loadCallback(nullptr); // the restore question (nothing in the game opens it)
+    ASSERT_TRUE(option->getQuestionPopup()->getActivation());
+    option->bgmCallback(nullptr);
+    option->effectCallback(nullptr);
+    option->vibrateCallback(nullptr);
+    option->rightCallback(nullptr);
+    EXPECT_TRUE(sound->getSound());
+    EXPECT_TRUE(sound->getEffect());
+    EXPECT_TRUE(UserInfoMgr::getInstance()->getVibOp());
+    EXPECT_EQ(LanguageMgr::getInstance()->getLanguageType(), 0);
+
+    ASSERT_TRUE(qmtest::Jvm::get().invokeLater("qv.Fernhollow.Quillmarch", "BackBtn", std::chrono::milliseconds(0)));
+    ASSERT_TRUE(qmtest::Jvm::get().awaitIdle());
+    frames(1);
+    EXPECT_FALSE(option->getQuestionPopup()->getActivation());
+    EXPECT_TRUE(option->isOpen());
+    EXPECT_EQ(UserInfoMgr::getInstance()->getConnectType(), 0); // answered No: nothing asked
+
+    // With no activity to ask, neither request changes the connect type.
+    BuildManager* build = BuildManager::getInstance();
+    const std::string classPath = build->m_strClassPath;
+    build->m_strClassPath = "qv/NoSuch/Activity";
+    option->gogoLoad(nullptr);
+    option->gogoSave(nullptr);
+    build->m_strClassPath = classPath;
+    EXPECT_EQ(UserInfoMgr::getInstance()->getConnectType(), 0);
+    EXPECT_FALSE(called("JNIGoogleLoad()"));
+    // The activity there: the restore request is made and recorded as connect type 2.
+    option->gogoLoad(nullptr);
+    EXPECT_TRUE(called("JNIGoogleLoad()"));
+    EXPECT_EQ(UserInfoMgr::getInstance()->getConnectType(), 2);
+    ASSERT_TRUE(qmtest::Jvm::get().awaitIdle());
+    frames(3); // no kept file: the stand-in answers 2
+    ASSERT_TRUE(option->getMessagePopup()->getActivation());
+    EXPECT_EQ(option->getMessagePopup()->getLabel()->getString(), "Load Fail");
+    option->getMessagePopup()->closePopupSystem();
     option->closePopupOption();
 }
 

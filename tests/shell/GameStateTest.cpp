@@ -3,9 +3,11 @@
 #include <climits>
 
 #include <algorithm>
+#include <functional>
 
 #include "core/DefaultData.h"
 #include "core/ExploMgr.h"
+#include "app/HostScreens.h"
 #include "app/PlaceholderScene.h"
 #include "battle/IngameScene.h"
 #include "campaign/ContinentScene.h"
@@ -251,50 +253,85 @@ TEST_F(GameStateTest, SceneChangeWithNoSceneToGoToChangesNothing) {
 }
 
 TEST_F(GameStateTest, SceneChangeClearsTheOldScenesHooksFreezesItAndPurgesTheCaches) {
+    // The scene change of a state, and the host's switch to a screen no state reaches, leave the old
+    // scene the same way.
+    struct Switch {
+        const char* name;
+        std::function<void()> run;
+        std::vector<std::string> expectedOrder;
+        SCENE_STATE state;
+    };
+    const Switch switches[] = {
+        {"scene change", [] { GameInfoMgr::getInstance()->SceneChange(SCENE_STATE_WORLDMAP); },
+         {"SceneChange 229 SCENE_STATE_WORLDMAP", "SceneChange 271", "SceneChange 274", "SceneChange 276",
+          "SceneChange 278"},
+         SCENE_STATE_WORLDMAP},
+        {"host screen", [] { EXPECT_TRUE(HostScreens::open("exploselect")); },
+         {"HostScreens: open exploselect", "SceneChange 271", "SceneChange 274", "SceneChange 276", "SceneChange 278"},
+         SCENE_STATE_WORLDMAP},
+    };
     GameInfoMgr* game = GameInfoMgr::getInstance();
-    engine::Scene* old = engine::Scene::create();
-    Ticker* ticker = Ticker::create();
-    old->addChild(ticker);
-    ticker->scheduleUpdate();
-    director()->runWithScene(old);
-    frames(2);
-    const int ticksBefore = ticker->ticks;
-    ASSERT_GT(ticksBefore, 0);
+    for (const Switch& change : switches) {
+        SCOPED_TRACE(change.name);
+        game->setSceneState(SCENE_STATE_CONTINENT);
+        engine::Scene* old = engine::Scene::create();
+        Ticker* ticker = Ticker::create();
+        old->addChild(ticker);
+        ticker->scheduleUpdate();
+        director()->runWithScene(old);
+        frames(2);
+        const int ticksBefore = ticker->ticks;
+        ASSERT_GT(ticksBefore, 0);
 
-    engine::RefPtr<QMDBtn> button(QMDBtn::create());
-    button->initQMDBtn("Source/Stage/Stage_Close.png", false, 1.0f);
-    engine::RefPtr<Counter> counter(new Counter());
-    counter->release();
-    IapManager::getInstance()->m_pTarget = counter.get();
-    IapManager::getInstance()->m_pfnCallback = engine::selector(&Counter::hit);
-    AdsManager::getInstance()->m_pAdsTarget = counter.get();
-    AdsManager::getInstance()->m_pfnAdsCallback = engine::selector(&Counter::hit);
-    engine::RefPtr<engine::Layer> handler(engine::Layer::create());
-    director()->getTouchDispatcher()->addTargetedDelegate(handler.get(), 0, true);
-    int purges = 0;
-    const int hook = director()->addPurgeHook([&purges] { ++purges; });
+        engine::RefPtr<QMDBtn> button(QMDBtn::create());
+        button->initQMDBtn("Source/Stage/Stage_Close.png", false, 1.0f);
+        engine::RefPtr<Counter> counter(new Counter());
+        counter->release();
+        IapManager::getInstance()->m_pTarget = counter.get();
+        IapManager::getInstance()->m_pfnCallback = engine::selector(&Counter::hit);
+        AdsManager::getInstance()->m_pAdsTarget = counter.get();
+        AdsManager::getInstance()->m_pfnAdsCallback = engine::selector(&Counter::hit);
+        engine::RefPtr<engine::Layer> handler(engine::Layer::create());
+        director()->getTouchDispatcher()->addTargetedDelegate(handler.get(), 0, true);
+        int purges = 0;
+        const int hook = director()->addPurgeHook([&purges] { ++purges; });
 
-    engine::LogCapture log;
-    game->SceneChange(SCENE_STATE_WORLDMAP);
-    EXPECT_FALSE(button->getRegistryEnabled());
-    // The registry now holds only what the new screen registered.
-    const std::vector<QMDBtn*>& registered = BtnMgr::getInstance()->getVecBtn();
-    EXPECT_EQ(std::find(registered.begin(), registered.end(), button.get()), registered.end());
-    EXPECT_EQ(IapManager::getInstance()->m_pTarget, nullptr);
-    EXPECT_EQ(IapManager::getInstance()->m_pfnCallback, nullptr);
-    EXPECT_EQ(AdsManager::getInstance()->m_pAdsTarget, nullptr);
-    EXPECT_FALSE(director()->getTouchDispatcher()->isRegistered(handler.get()));
-    EXPECT_GE(purges, 1);
-    const std::vector<std::string> expectedOrder = {"SceneChange 229 SCENE_STATE_WORLDMAP", "SceneChange 271",
-                                                    "SceneChange 274", "SceneChange 276", "SceneChange 278"};
-    std::vector<std::string> seen;
-    for (const std::string& line : log.lines()) {
-        if (line.rfind("SceneChange", 0) == 0) seen.push_back(line);
+        engine::LogCapture log;
+        change.run();
+        EXPECT_FALSE(button->getRegistryEnabled());
+        // The registry now holds only what the new screen registered.
+        const std::vector<QMDBtn*>& registered = BtnMgr::getInstance()->getVecBtn();
+        EXPECT_EQ(std::find(registered.begin(), registered.end(), button.get()), registered.end());
+        EXPECT_EQ(IapManager::getInstance()->m_pTarget, nullptr);
+        EXPECT_EQ(IapManager::getInstance()->m_pfnCallback, nullptr);
+        EXPECT_EQ(AdsManager::getInstance()->m_pAdsTarget, nullptr);
+        EXPECT_FALSE(director()->getTouchDispatcher()->isRegistered(handler.get()));
+        EXPECT_GE(purges, 1);
+        std::vector<std::string> seen;
+        for (const std::string& line : log.lines()) {
+            if (line.rfind("SceneChange", 0) == 0 || line.rfind("HostScreens", 0) == 0) seen.push_back(line);
+        }
+        EXPECT_EQ(seen, change.expectedOrder);
+        EXPECT_EQ(game->getSceneState(), change.state);
+        EXPECT_EQ(game->getPreSceneState(), SCENE_STATE_CONTINENT);
+
+        // Frozen from the call on: the old scene's node gets no update during the fade.
+        frames(30);
+        EXPECT_EQ(ticker->ticks, ticksBefore);
+        director()->removePurgeHook(hook);
+        director()->end();
+        frames(1);
     }
-    EXPECT_EQ(seen, expectedOrder);
 
-    // Frozen from the call on: the old scene's node gets no update during the fade.
-    frames(30);
-    EXPECT_EQ(ticker->ticks, ticksBefore);
-    director()->removePurgeHook(hook);
+    // A name not in the table changes nothing.
+    director()->runWithScene(engine::Scene::create());
+    frames(1);
+    engine::Scene* before = director()->getRunningScene();
+    engine::LogCapture log;
+    EXPECT_FALSE(HostScreens::open("nowhere"));
+    EXPECT_FALSE(HostScreens::has("nowhere"));
+    EXPECT_TRUE(log.contains("HostScreens: no screen \"nowhere\" (screens: exploselect"));
+    EXPECT_FALSE(log.contains("SceneChange 271"));
+    frames(2);
+    EXPECT_EQ(director()->getRunningScene(), before);
 }

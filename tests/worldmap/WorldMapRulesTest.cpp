@@ -9,7 +9,7 @@
 #include "DataSheetWriter.h"
 #include "EngineTestSupport.h"
 #include "Manager/DRUSpriteNode.h"
-#include "campaign/PopupTribute.h"
+#include "ui/PopupTribute.h"
 #include "campaign/WorldMapAreaLayer.h"
 #include "ui/WorldMapGetAreaItemLayer.h"
 #include "core/CXmlData.h"

@@ -8,7 +8,7 @@
 #include "Manager/DRUSpriteNode.h"
 #include "ShellFixture.h"
 #include "app/PlaceholderScene.h"
-#include "campaign/PopupTribute.h"
+#include "ui/PopupTribute.h"
 #include "campaign/WorldMapLayer.h"
 #include "campaign/WorldMapScene.h"
 #include "core/DefaultData.h"

@@ -2,7 +2,7 @@
 // clear, then the opening of the next continent with the tribute tutorial.
 #include "ScreenFixture.h"
 
-#include "campaign/PopupTribute.h"
+#include "ui/PopupTribute.h"
 #include "campaign/WorldMapLayer.h"
 #include "campaign/WorldMapScene.h"
 #include "core/DefaultData.h"

@@ -21,4 +21,8 @@ public final class EngineRenderer {
     public static native void nativeSetRandomSeed(long seed);
     /** Desktop host only: the clock starts at this time (seconds since 1970, read as local time) and advances with the frames. */
     public static native void nativeSetClock(long seconds);
+    /** Desktop host only: opens a screen no scene state leads to (false: no screen of that name). */
+    public static native boolean nativeOpenScreen(String name);
+    /** Desktop host only: the names nativeOpenScreen takes, separated by spaces. */
+    public static native String nativeScreenNames();
 }

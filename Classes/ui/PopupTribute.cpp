@@ -1,11 +1,11 @@
 // The tribute pop-up: clear animation, fireworks, tribute gold and hours, OK.
-#include "campaign/PopupTribute.h"
+#include "ui/PopupTribute.h"
 
 #include "DRULib/DRULib.h"
 #include "Manager/DRUSpriteNode.h"
 #include "Manager/NodeFactory.h"
-#include "campaign/WorldMapAreaLayer.h"
 #include "core/LanguageMgr.h"
+#include "core/TributeRules.h"
 #include "core/ResourceManager.h"
 #include "core/SoundManager.h"
 #include "core/WorldMapMgr.h"
@@ -143,9 +143,9 @@ void PopupTribute::openPopupTribute() {
                                                   engine::CallFuncN::create(this, &PopupTribute::fireworkStart)));
     }
     WorldMapMgr* world = WorldMapMgr::getInstance();
-    const TRIBUTE_INFO row = WorldMapAreaLayer::tributeRow(static_cast<int>(world->getCurWorldState()));
+    const TRIBUTE_INFO row = TributeRules::row(static_cast<int>(world->getCurWorldState()));
     if (m_pGoldLabel) {
-        m_pGoldLabel->setString(DRULib::getInstance()->int2string(WorldMapAreaLayer::tributeGold(row, world->getStarCnt(-1))));
+        m_pGoldLabel->setString(DRULib::getInstance()->int2string(TributeRules::gold(row, world->getStarCnt(-1))));
     }
     const int language = LanguageMgr::getInstance()->getLanguageType();
     setHour(0, row[1], language);
