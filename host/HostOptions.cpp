@@ -59,7 +59,8 @@ constexpr JavaKey kJavaKeys[] = {
     {"country", Takes::Text},            {"purchase", Takes::Purchase},     {"pendingPurchases", Takes::Text},
     {"video", Takes::Video},             {"receipt", Takes::Text},          {"signature", Takes::Text},
     {"customerGold", Takes::Number},     {"purchaseDelayMs", Takes::Delay}, {"adDelayMs", Takes::Delay},
-    {"videoDelayMs", Takes::Delay},      {"cloudDelayMs", Takes::Delay},
+    {"videoDelayMs", Takes::Delay},      {"cloudDelayMs", Takes::Delay},    {"downloadSteps", Takes::Text},
+    {"downloadDelayMs", Takes::Delay},
 };
 
 constexpr long long kMaxDelayMs = 600000; // ten minutes
@@ -87,10 +88,11 @@ const char* hostUsage() {
            "                            the frames (the same on any day and in any time zone)\n"
            "  --java KEY=VALUE          a scripted answer or delay of the Java side; repeatable. Keys:\n"
            "                            purchase=success|fail, video=reward|cancel, purchaseDelayMs,\n"
-           "                            adDelayMs, videoDelayMs, cloudDelayMs (0 to 600000),\n"
-           "                            storeNum, customerGold (whole numbers), pendingPurchases\n"
-           "                            (product ids, comma-separated), receipt, signature, version,\n"
-           "                            language, country (text)\n"
+           "                            adDelayMs, videoDelayMs, cloudDelayMs, downloadDelayMs (0 to\n"
+           "                            600000), storeNum, customerGold (whole numbers),\n"
+           "                            pendingPurchases (product ids, comma-separated), downloadSteps\n"
+           "                            (progress values then \"next\", comma-separated), receipt,\n"
+           "                            signature, version, language, country (text)\n"
            "  --resident-every N        print the process's resident size every N frames and at the end\n"
            "  --help                    this text\n"
            "\n"

@@ -187,6 +187,15 @@ bool JavaSide::setPaths(const std::string& assets, const std::string& data) {
     return ok;
 }
 
+bool JavaSide::setFallbackFonts(const std::vector<std::string>& faces) {
+    std::string lines;
+    for (const std::string& face : faces) lines += face + "\n";
+    jstring text = engine::JniHelper::newString(m_env, lines);
+    const bool ok = callStatic(kHelper, "nativeSetFallbackFonts", "(Ljava/lang/String;)V", text);
+    m_env->DeleteLocalRef(text);
+    return ok;
+}
+
 bool JavaSide::setFixedFrameTime(float seconds) {
     return callStatic(kRenderer, "nativeSetFixedFrameTime", "(F)V", static_cast<jdouble>(seconds));
 }
@@ -211,7 +220,7 @@ bool JavaSide::settleFrameClock() {
     jclass cls = m_env->FindClass(kStandIn);
     if (!check("StandIn") || !cls) return false;
     jmethodID id = m_env->GetStaticMethodID(cls, "settleFrameClock", "(J)Z");
-    const bool settled = id && m_env->CallStaticBooleanMethod(cls, id, static_cast<jlong>(10000)) == JNI_TRUE;
+    const bool settled = id && m_env->CallStaticBooleanMethod(cls, id, static_cast<jlong>(60000)) == JNI_TRUE;
     const bool ok = check("settleFrameClock") && settled;
     m_env->DeleteLocalRef(cls);
     return ok;

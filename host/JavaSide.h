@@ -32,6 +32,8 @@ public:
     // The engine's Java renderer and helper entries. Each returns false when the call threw
     // (an export missing from the library, for instance); the exception is logged to `lastError`.
     bool setPaths(const std::string& assets, const std::string& data);
+    // The faces tried for characters a label's font lacks, "FILE" or "FILE#FACE" each.
+    bool setFallbackFonts(const std::vector<std::string>& faces);
     bool setFixedFrameTime(float seconds);
     bool setRandomSeed(unsigned long long seed);
     bool setClock(long long secondsSince1970);

@@ -33,6 +33,7 @@ namespace {
 constexpr int kWidth = 1136;
 constexpr int kHeight = 640;
 constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr const char* kCjkFallbackFace = "Fonts/NotoSansCJK-Regular.ttc#0";
 
 // The terminal, kept aside when --log sends the game's output to a file.
 FILE* g_terminal = stderr;
@@ -157,7 +158,9 @@ int main(int argc, char** argv) {
     if (options.fixedDt) java.useFrameClock(true);
     java.setEcho(true);
     if (!java.loadLibrary(fromEnvironment("QM_GAME_LIBRARY", QM_GAME_LIBRARY), error)) return fail(error);
-    if (!java.setPaths(assets, data) || (options.fixedDt && !java.setFixedFrameTime(kFrameSeconds)) ||
+    // The pack's Latin font has no Chinese, Japanese or Korean glyphs: those come from its CJK
+    // collection (face 0 covers every script the game's texts use).
+    if (!java.setPaths(assets, data) || !java.setFallbackFonts({kCjkFallbackFace}) || (options.fixedDt && !java.setFixedFrameTime(kFrameSeconds)) ||
         (options.hasSeed && !java.setRandomSeed(options.seed)) || (options.hasClock && !java.setClock(options.clock)) ||
         !java.surfaceCreated(gl->width(), gl->height())) {
         return fail("the game library did not start: " + java.lastError());

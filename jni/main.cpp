@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/platform/SystemSeam.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/TrueTypeFont.h"
 
 namespace {
 
@@ -102,6 +104,35 @@ JNIEXPORT void JNICALL Java_qm_engine_EngineHelper_nativeSetPaths(JNIEnv* env, j
     if (!assetsFolder.empty()) engine::FileUtils::getInstance().setSearchRoots({assetsFolder});
     if (!dataFolder.empty()) engine::FileUtils::getInstance().setWritablePath(dataFolder);
     engine::log("nativeSetPaths: assets %s, data %s", assetsFolder.c_str(), dataFolder.c_str());
+}
+
+JNIEXPORT void JNICALL Java_qm_engine_EngineHelper_nativeSetFallbackFonts(JNIEnv* env, jclass, jstring faces) {
+    const std::string text = engine::JniHelper::jstring2string(env, faces);
+    std::vector<engine::FontFace> list;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string entry = text.substr(start, end - start);
+        start = end + 1;
+        if (entry.empty()) continue;
+        engine::FontFace face;
+        const size_t mark = entry.rfind('#');
+        face.file = entry.substr(0, mark);
+        if (mark != std::string::npos) {
+            const std::string index = entry.substr(mark + 1);
+            char* rest = nullptr;
+            const long value = std::strtol(index.c_str(), &rest, 10);
+            if (index.empty() || *rest != '\0' || value < 0 || value > 0xffff) {
+                engine::log("nativeSetFallbackFonts: \"%s\" ignored", engine::printable(entry).c_str());
+                continue;
+            }
+            face.face = static_cast<int>(value);
+        }
+        engine::log("nativeSetFallbackFonts: %s face %d", engine::printable(face.file).c_str(), face.face);
+        list.push_back(face);
+    }
+    engine::TrueTypeFont::setFallbackFaces(list);
 }
 
 JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeSetFixedFrameTime(JNIEnv*, jclass, jfloat seconds) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Manager/DRUBlendSprite.h"
 #include "Manager/FrameNode.h"
 #include "Manager/HueSprite.h"
 #include "Manager/PXHueSprite.h"
@@ -37,6 +38,16 @@ engine::Sprite* newPart(int hueType, bool additive, engine::Texture2D* texture, 
     return part;
 }
 
+// A new part of the second reader: always a blend sprite.
+engine::Sprite* newBlendPart(engine::Texture2D* texture, const engine::Rect& rect) {
+    auto* part = new DRUBlendSprite();
+    if (!part->initWithTexture(texture, rect)) {
+        delete part;
+        return nullptr;
+    }
+    return part;
+}
+
 // Opacity of a part from the high nibble of its alpha byte, in tenths; nibbles above 10 are opaque.
 std::uint8_t partOpacity(std::uint8_t alpha) {
     int tenths = alpha >> 4;
@@ -47,6 +58,12 @@ std::uint8_t partOpacity(std::uint8_t alpha) {
 
 SpriteFrameSource::SpriteFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex index, int hueType, int languageType)
     : m_pBytes(bytes), m_index(std::move(index)), m_nHueType(hueType), m_nLanguageType(languageType) {
+    if (m_pBytes) m_pBytes->retain();
+}
+
+SpriteFrameSource::SpriteFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex index, SecondReader second)
+    : m_pBytes(bytes), m_index(std::move(index)), m_nHueType(SpriteManager::kHueAll), m_nLanguageType(10),
+      m_bSecond(true), m_bFromZip(second.fromZip) {
     if (m_pBytes) m_pBytes->retain();
 }
 
@@ -61,6 +78,16 @@ engine::Texture2D* SpriteFrameSource::textureOf(int image) {
     const auto i = static_cast<std::size_t>(image);
     if (m_vecTexture.empty()) m_vecTexture.resize(m_index.vecImageId.size());
     ImageTexture& entry = m_vecTexture[i];
+    if (!entry.looked && m_bSecond) {
+        entry.looked = true;
+        if (m_bFromZip) return nullptr;
+        // The second reader loads its pictures at 16 bits and leaves the format as it found it.
+        const engine::PixelFormat prior = engine::Texture2D::getDefaultAlphaPixelFormat();
+        engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA4444);
+        entry.texture = engine::TextureCache::getInstance().addImage(SpriteManager::picturePath(m_index.vecImageId[i]));
+        engine::Texture2D::setDefaultAlphaPixelFormat(prior);
+        if (entry.texture) entry.texture->retain();
+    }
     if (!entry.looked) {
         entry.looked = true;
         int picture = SpriteManager::languagePicture(m_index.vecImageId[i], m_nLanguageType);
@@ -80,8 +107,9 @@ FrameNode* SpriteFrameSource::buildFrame(std::size_t frame) {
     node->reserveChildren(f.nPartCount);
     for (const SpriteFilePart& p : m_record.vecPart) {
         const SpriteFileModule& m = m_index.vecModule[static_cast<std::size_t>(p.nModuleIdx)];
-        bool additive = (p.nFlags & 0x08) != 0;
-        engine::Sprite* part = newPart(m_nHueType, additive, textureOf(m.nImageIdx), m.rect);
+        bool additive = m_bSecond ? (p.nFlags & ~0x01) != 0 : (p.nFlags & 0x08) != 0;
+        engine::Sprite* part = m_bSecond ? newBlendPart(textureOf(m.nImageIdx), m.rect)
+                                         : newPart(m_nHueType, additive, textureOf(m.nImageIdx), m.rect);
         if (!part) continue;
         part->setTag(m.nImageIdx);
         part->setOpacity(partOpacity(p.nAlpha));
@@ -91,7 +119,7 @@ FrameNode* SpriteFrameSource::buildFrame(std::size_t frame) {
         part->setAnchorPoint(engine::Point(0.0f, 1.0f));
         node->addChild(part);
         part->release(); // the frame holds it
-        part->getNodeToParentTransform();
+        if (!m_bSecond) part->getNodeToParentTransform();
     }
     node->reserveAreas(f.nAreaCount[SPRITE_AREA_OBJECT] + f.nAreaCount[SPRITE_AREA_ATTACK] +
                        f.nAreaCount[SPRITE_AREA_DAMAGE]);
@@ -105,6 +133,6 @@ FrameNode* SpriteFrameSource::buildFrame(std::size_t frame) {
             else node->addDamageArea(area);
         }
     }
-    node->getNodeToParentTransform();
+    if (!m_bSecond) node->getNodeToParentTransform();
     return node;
 }

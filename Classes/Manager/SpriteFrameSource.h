@@ -18,6 +18,14 @@ public:
     // Keeps a reference to `bytes`, which `index` describes (SpriteFileReader::index accepted them).
     // The hue type picks the part classes and the language type the text pictures, as at load.
     SpriteFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex index, int hueType, int languageType);
+    // The second reader's frames (DRUSpriteManager): every part a DRUBlendSprite, pictures without the
+    // language shift and loaded as 16-bit RGBA (the prior pixel format put back), none at all for a
+    // file read from an archive; a non-zero flag byte mirrors on bit 0 and blends additively on any
+    // other bit; the parts' transforms are left to the first draw.
+    struct SecondReader {
+        bool fromZip = false; // the file came from an archive: its parts have no picture
+    };
+    SpriteFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex index, SecondReader second);
     ~SpriteFrameSource();
     SpriteFrameSource(const SpriteFrameSource&) = delete;
     SpriteFrameSource& operator=(const SpriteFrameSource&) = delete;
@@ -35,6 +43,8 @@ private:
     SpriteFileIndex m_index;                      // tables and frame offsets of m_pBytes
     int m_nHueType;                               // part classes, as SpriteManager's hue types
     int m_nLanguageType;                          // language the text pictures were chosen in
+    bool m_bSecond = false;                       // built for the second reader
+    bool m_bFromZip = false;                      // second reader, from an archive: no pictures
     struct ImageTexture {
         engine::Texture2D* texture = nullptr; // retained; null for a missing picture
         bool looked = false;                  // looked up already

@@ -1,6 +1,8 @@
 // The touch-to-start screen.
 #include "app/LoginScene.h"
 
+#include "ui/PopupSystem.h"
+
 #include "java/AdsManager.h"
 #include "java/And_BackBtnMgr.h"
 #include "java/BuildManager.h"
@@ -47,6 +49,7 @@ LoginScene::~LoginScene() {
 bool LoginScene::init() {
     engine::log("LoginScene::init() 63");
     if (!engine::Layer::init()) return false;
+    m_pMessagePopup = PopupSystem::create();
     engine::Director::getInstance()->setDisplayStats(false);
     setTouchEnabled(true);
     engine::log("LoginScene::init() 73");

@@ -7,6 +7,7 @@
 #include "engine/scene/Layer.h"
 
 class DRUSpriteNode;
+class PopupSystem;
 class PopupYesNo;
 class QMDBtn;
 
@@ -47,6 +48,7 @@ public:
 
     bool getTouchReady() const { return m_bTouchReady; }
     PopupYesNo* getExitPopup() const { return m_pExitPopup; }
+    PopupSystem* getMessagePopup() const { return m_pMessagePopup.get(); }
     DRUSpriteNode* getTouchPrompt() const { return m_pTouchPrompt; }
     engine::Menu* getCloseMenu() const { return m_pCloseMenu.get(); }
     QMDBtn* getShopBtn() const { return m_pShopBtn.get(); }
@@ -57,6 +59,7 @@ private:
     // Takes the shop button and close mark off the question and hides the banner.
     void cleanUpExitPopup();
 
+    engine::RefPtr<PopupSystem> m_pMessagePopup; // a message pop-up that no message opens (not a child)
     DRUSpriteNode* m_pTouchPrompt = nullptr;  // "touch the screen" animation (a child), made once
     bool m_bTouchReady = false;               // the first tap is awaited
     PopupYesNo* m_pExitPopup = nullptr;       // the exit question (a child at z 5)

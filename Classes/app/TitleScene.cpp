@@ -2,6 +2,7 @@
 #include "app/TitleScene.h"
 
 #include "ui/BtnMgr.h"
+#include "ui/PopupSystem.h"
 #include "app/LoginScene.h"
 #include "core/ResourceManager.h"
 #include "app/SceneFactory.h"
@@ -26,6 +27,7 @@ bool TitleScene::init() {
     engine::sys::srand(static_cast<unsigned int>(engine::sys::time()));
     m_nFrame = 0;
     m_pTitleLayer = TitleLogoCILayer::create();
+    m_pMessagePopup = PopupSystem::create();
     UserInfoMgr::getInstance()->setAgreed(true);
     UserInfoMgr::getInstance()->initUserInfoMgr();
     return true;

@@ -5,6 +5,7 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
 
+class PopupSystem;
 class TitleLogoCILayer;
 
 namespace engine {
@@ -30,10 +31,12 @@ public:
 
     TitleLogoCILayer* getTitleLayer() const { return m_pTitleLayer.get(); }
     int getFrameCount() const { return m_nFrame; }
+    PopupSystem* getMessagePopup() const { return m_pMessagePopup.get(); }
 
 private:
     TitleScene() = default;
 
     engine::RefPtr<TitleLogoCILayer> m_pTitleLayer; // the white layer, added on the first frame
+    engine::RefPtr<PopupSystem> m_pMessagePopup;    // a message pop-up never built or shown (not a child)
     int m_nFrame = 0;                               // frames since the scene started while agreed
 };

@@ -13,6 +13,13 @@ enum SCENE_STATE : int {
     SCENE_STATE_PRE = 6,
 };
 
+// The resource packs on external storage ("Source_1.zip" to "Source_3.zip").
+enum SPR_STATE : int {
+    SPR_STATE_SOURCE_1 = 0,
+    SPR_STATE_SOURCE_2 = 1,
+    SPR_STATE_SOURCE_3 = 2,
+};
+
 // Page of the sub-menu scene.
 enum SUBMENU_STATE : int {
     SUBMENU_STATE_EVOLUTION = 2,

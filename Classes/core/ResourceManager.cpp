@@ -1,7 +1,12 @@
 // Interface sprites and textures, and the purge of unused cached resources.
 #include "core/ResourceManager.h"
 
+#include <algorithm>
+
+#include "core/FileManager.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "java/JniBridge.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
@@ -27,4 +32,42 @@ void ResourceManager::safeMemory() {
     engine::SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
     engine::TextureCache::getInstance().removeUnusedTextures();
     engine::Director::getInstance()->purgeCachedData();
+    for (void (*purge)() : m_vecSpriteDataPurge) purge();
+}
+
+void ResourceManager::addSpriteDataPurge(void (*purge)()) {
+    if (purge && std::find(m_vecSpriteDataPurge.begin(), m_vecSpriteDataPurge.end(), purge) == m_vecSpriteDataPurge.end())
+        m_vecSpriteDataPurge.push_back(purge);
+}
+
+namespace {
+
+std::string& externalStorageRoot() {
+    static auto* root = new std::string("/sdcard/"); // lives for the process
+    return *root;
+}
+
+} // namespace
+
+void ResourceManager::setExternalStorageRoot(const std::string& root) { externalStorageRoot() = root; }
+
+const std::string& ResourceManager::getExternalStorageRoot() { return externalStorageRoot(); }
+
+engine::Sprite* ResourceManager::createZipFromSpr(const char* name, SPR_STATE pack, bool jpeg) {
+    const int n = static_cast<int>(pack);
+    if (!name || n < 0 || n > 2) {
+        engine::log("createZipFromSpr: no resource pack %d", n);
+        return nullptr;
+    }
+    const std::string folder = "Source_" + std::to_string(n + 1);
+    const std::string archive = getExternalStorageRoot() + folder + ".zip";
+    engine::Texture2D* texture = FileManager::getTextureFromZip(folder + "/" + name, archive, true, jpeg);
+    m_pLastSprite = texture ? engine::Sprite::createWithTexture(texture) : engine::Sprite::create();
+    return m_pLastSprite;
+}
+
+std::string ResourceManager::getSDCardPath() {
+    std::string path;
+    if (!JniBridge::callString("JniSDCardPath", "()Ljava/lang/String;", path)) return std::string();
+    return path;
 }

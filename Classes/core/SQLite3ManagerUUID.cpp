@@ -48,3 +48,15 @@ bool M_Create_UUID(char* buffer) {
     const std::time_t n = engine::sys::time();
     return M_Format_UUID(buffer, t, n, engine::sys::time());
 }
+
+int _rand() {
+    g_nSeed = nextState(g_nSeed);
+    return static_cast<int>(bits(g_nSeed, 16, 15));
+}
+
+void get_random(char* buffer) {
+    if (!buffer) return;
+    const std::uint64_t t = get_system_time(nullptr);
+    g_nSeed = (t >> 32) ^ (t & 0xffffffffull);
+    for (int i = 0; i < 14; ++i) buffer[i] = static_cast<char>(_rand() & 0xff);
+}

@@ -15,3 +15,7 @@ bool M_Create_UUID(char* buffer);
 bool M_Format_UUID(char* buffer, std::uint64_t timestamp, std::time_t firstSeconds, std::time_t secondSeconds);
 // The current timestamp as M_Create_UUID uses it (also stored through `timestamp` when not null).
 std::uint64_t get_system_time(std::uint64_t* timestamp);
+// One step of the generator on g_nSeed; bits 16-30 of the new state.
+int _rand();
+// Fills 14 bytes from generator steps, the generator first seeded with the current timestamp.
+void get_random(char* buffer);

@@ -1,6 +1,9 @@
 // The customer-support pop-up.
 #include "ui/PopupCustomer.h"
 
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/Director.h"
+
 #include "ui/BtnMgr.h"
 #include "core/LanguageMgr.h"
 #include "ui/PopupLayout.h"
@@ -75,3 +78,9 @@ void PopupCustomer::YesCallback(engine::Ref*) { answer(m_pFirstTarget, m_pfnFirs
 void PopupCustomer::NoCallback(engine::Ref*) { answer(m_pSecondTarget, m_pfnSecondCallback); }
 
 void PopupCustomer::closePopupCustomer() { answer(m_pFirstTarget, m_pfnFirstCallback); }
+
+void PopupCustomer::registerWithTouchDispatcher() {
+    engine::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, PopupLayout::kPopupTouchPriority, true);
+}
+
+bool PopupCustomer::onTouchBegan(engine::Touch*) { return true; }

@@ -6,6 +6,7 @@
 #include "engine/scene/LayerColor.h"
 
 namespace engine {
+class Touch;
 class Menu;
 class Sprite;
 class TrueTypeLabel;
@@ -19,6 +20,11 @@ public:
     // Opens as the question pop-up does and refreshes both captions.
     void setInfo(const char* text, float scaleY);
     virtual bool getActivation() const { return m_bActivation; }
+
+    // A targeted registration at -5 that swallows and claims every touch. No owner switches the
+    // pop-up's touch on: its buttons are menu items, which take touches ahead of the scene.
+    void registerWithTouchDispatcher() override;
+    bool onTouchBegan(engine::Touch* touch) override;
 
     // Left button (first callback) and right button (second callback); the close is the left one.
     void YesCallback(engine::Ref* sender);

@@ -17,6 +17,8 @@ class TrueTypeLabel;
 
 class PopupLayout {
 public:
+    // The priority of the pop-ups' own touch registration (ahead of the scenes' 0, behind menus).
+    static constexpr int kPopupTouchPriority = -5;
     // "Source/System/pop-up.png" at the screen's centre; null when the picture is missing.
     static engine::Sprite* addBackground(engine::Node* popup);
     // The text box: arial at `size`, 640 x 400, left-aligned, centred vertically, at the centre.

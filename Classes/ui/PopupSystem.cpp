@@ -1,6 +1,9 @@
 // The message pop-up.
 #include "ui/PopupSystem.h"
 
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/Director.h"
+
 #include "ui/BtnMgr.h"
 #include "DRULib/DRULib.h"
 #include "core/LanguageMgr.h"
@@ -83,3 +86,9 @@ void PopupSystem::touchEnded(const engine::Point& point) {
     if (!m_bCloseSpr || !m_pOkSprite || !isVisible()) return;
     if (DRULib::getInstance()->rectForSprite(m_pOkSprite, 1.0f, 1.0f).containsPoint(point)) close();
 }
+
+void PopupSystem::registerWithTouchDispatcher() {
+    engine::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, PopupLayout::kPopupTouchPriority, true);
+}
+
+bool PopupSystem::onTouchBegan(engine::Touch*) { return true; }

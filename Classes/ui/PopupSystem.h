@@ -8,6 +8,7 @@
 #include "engine/scene/LayerColor.h"
 
 namespace engine {
+class Touch;
 class Menu;
 class Sprite;
 class TrueTypeLabel;
@@ -26,6 +27,11 @@ public:
     virtual void setInfo(const char* text, float scaleY);
     virtual bool getCloseSpr() const { return m_bCloseSpr; }
     virtual bool getActivation() const { return m_bActivation; }
+
+    // A targeted registration at -5 that swallows and claims every touch. No owner switches the
+    // pop-up's touch on: its buttons are menu items, which take touches ahead of the scene.
+    void registerWithTouchDispatcher() override;
+    bool onTouchBegan(engine::Touch* touch) override;
 
     // The OK item's action and the programmatic close: button sound, scene buttons on, hidden, then
     // the close callback and the one-shot callback (taken and cleared before it runs, so a one-shot

@@ -1,6 +1,9 @@
 // The question pop-up.
 #include "ui/PopupYesNo.h"
 
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/Director.h"
+
 #include "ui/BtnMgr.h"
 #include "core/LanguageMgr.h"
 #include "ui/PopupLayout.h"
@@ -65,3 +68,9 @@ void PopupYesNo::dismiss() {
     setVisible(false);
     m_bActivation = false;
 }
+
+void PopupYesNo::registerWithTouchDispatcher() {
+    engine::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, PopupLayout::kPopupTouchPriority, true);
+}
+
+bool PopupYesNo::onTouchBegan(engine::Touch*) { return true; }

@@ -6,6 +6,7 @@
 #include "engine/scene/LayerColor.h"
 
 namespace engine {
+class Touch;
 class Menu;
 class Sprite;
 class TrueTypeLabel;
@@ -20,6 +21,11 @@ public:
     // registered buttons off. The buttons keep the language they were built in.
     void setInfo(const char* text, float scaleY);
     virtual bool getActivation() const { return m_bActivation; }
+
+    // A targeted registration at -5 that swallows and claims every touch. No owner switches the
+    // pop-up's touch on: its buttons are menu items, which take touches ahead of the scene.
+    void registerWithTouchDispatcher() override;
+    bool onTouchBegan(engine::Touch* touch) override;
 
     // Button sound, scene buttons on, hidden, then the yes or no callback.
     void YesCallback(engine::Ref* sender);

@@ -1,5 +1,7 @@
 // The local database on a real SQLite file: fresh install, later starts, updates, damage and a killed first run.
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -458,6 +460,39 @@ TEST(UuidTest, EveryUuidHasVersionAndVariant) {
     EXPECT_TRUE(isUuid(now)) << now;
     EXPECT_FALSE(isUuid("04C29680-833B-21EE-AF2E-2F6F03048758")); // version 2
     EXPECT_FALSE(isUuid("04C29680-833B-11EE-CF2E-2F6F03048758")); // variant 110
+}
+
+TEST(UuidTest, GeneratorHelpersFollowTheClockAndTheSeed) {
+    engine::sys::ScopedClock clock([] { return static_cast<std::time_t>(1700000000); });
+    const std::uint64_t expected = 1700000000ull * 10000000ull + 122192928000000000ull;
+    std::uint64_t out = 0;
+    EXPECT_EQ(get_system_time(&out), expected);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(get_system_time(nullptr), expected);
+
+    // _rand steps the shared state and gives bits 16-30 of the new one.
+    struct Step {
+        std::uint64_t seed;
+    } seeds[] = {{0}, {1}, {0xffffffffull}, {0x123456789abcdefull}};
+    for (const Step& s : seeds) {
+        g_nSeed = s.seed;
+        const std::uint64_t next = s.seed * 214013ull + 2531011ull;
+        EXPECT_EQ(_rand(), static_cast<int>((next >> 16) & 0x7fff)) << s.seed;
+        EXPECT_EQ(g_nSeed, next);
+    }
+
+    // get_random seeds from the timestamp: the same clock fills the same 14 bytes, and only those.
+    char first[16], second[16];
+    std::memset(first, 0x55, sizeof first);
+    std::memset(second, 0x55, sizeof second);
+    get_random(first);
+    g_nSeed = 42;
+    get_random(second);
+    EXPECT_EQ(std::memcmp(first, second, 14), 0);
+    EXPECT_EQ(first[14], 0x55);
+    EXPECT_EQ(first[15], 0x55);
+    g_nSeed = (expected >> 32) ^ (expected & 0xffffffffull);
+    for (int i = 0; i < 14; ++i) EXPECT_EQ(static_cast<unsigned char>(first[i]), _rand() & 0xff) << i;
 }
 
 } // namespace

@@ -300,7 +300,15 @@ TEST(LanguageMgrSamplePack, EveryShownIdHasATextInEveryColumn) {
         }
     }
     EXPECT_EQ(mgr()->getUIStr(7, 9, 0, 5, 2), "Clear time : 0 min 5 sec");
-    EXPECT_EQ(mgr()->getUIStr(0, 42, 0, 0, 0), "Are you sure you want to quit the game?");
+    EXPECT_EQ(mgr()->getUIStr(1, 42, 0, 0, 0), "Are you sure you want to quit the game?");
+    // The Korean, Japanese and both Chinese columns hold those languages: the built-in tables'
+    // texts, and the pack's own where the tables have none.
+    EXPECT_EQ(mgr()->getUIStr(0, 42, 0, 0, 0), LanguageMgr::getBuiltInFormat(LanguageMgr::BUILT_IN_KOREAN, 42));
+    EXPECT_EQ(mgr()->getUIStr(2, 42, 0, 0, 0), LanguageMgr::getBuiltInFormat(LanguageMgr::BUILT_IN_JAPANESE, 42));
+    EXPECT_EQ(mgr()->getUIStr(3, 60, 0, 0, 0), "\xe7\xae\x80\xe4\xbd\x93\xe4\xb8\xad\xe6\x96\x87");
+    EXPECT_EQ(mgr()->getUIStr(4, 35, 70, 0, 0), "\xe8\xab\x8b\xe6\xb1\x82\xe5\xb7\xb2\xe8\x99\x95\xe7\x90\x86\xef\xbc\x8c"
+                                                "\xe5\xb7\xb2\xe7\x99\xbc\xe6\x94\xbe" "70" "\xe9\x87\x91\xe5\xb9\xa3\xe3\x80\x82");
+    EXPECT_EQ(mgr()->getUIStr(8, 46, 0, 0, 0), "Vibration");
     EXPECT_EQ(mgr()->getUIStr(15, 24, 90, 0, 0), "Insufficient DNA.\nNeeded DNA : 90");
     mgr()->setUIStrData(nullptr, 0);
 }

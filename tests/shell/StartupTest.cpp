@@ -6,6 +6,7 @@
 #include "core/SoundManager.h"
 #include "app/TitleLogoCILayer.h"
 #include "app/TitleScene.h"
+#include "ui/PopupSystem.h"
 #include "core/UserInfoMgr.h"
 #include "engine/base/Log.h"
 #include "engine/scene/TransitionScene.h"
@@ -112,6 +113,11 @@ TEST_F(StartupTest, LaunchShowsWhiteForThreeAndAHalfSecondsThenFadesToTouchToSta
     EXPECT_EQ(white->getParent(), layer);
     EXPECT_EQ(white->getColor4B().r, 255);
     EXPECT_EQ(white->getColor4B().a, 255);
+    // The title's message pop-up is held but never built or shown.
+    ASSERT_NE(layer->getMessagePopup(), nullptr);
+    EXPECT_EQ(layer->getMessagePopup()->getParent(), nullptr);
+    EXPECT_FALSE(layer->getMessagePopup()->getActivation());
+    EXPECT_EQ(layer->getMessagePopup()->getLabel(), nullptr);
 
     frames(198); // 200 frames: still short of 3.5 s
     EXPECT_EQ(director()->getRunningScene(), title);
@@ -122,7 +128,12 @@ TEST_F(StartupTest, LaunchShowsWhiteForThreeAndAHalfSecondsThenFadesToTouchToSta
     engine::Scene* login = director()->getRunningScene();
     ASSERT_FALSE(director()->isTransitionRunning());
     ASSERT_FALSE(login->getChildren().empty());
-    EXPECT_NE(dynamic_cast<LoginScene*>(login->getChildren().front()), nullptr);
+    auto* touchToStart = dynamic_cast<LoginScene*>(login->getChildren().front());
+    ASSERT_NE(touchToStart, nullptr);
+    // So is the touch-to-start screen's.
+    ASSERT_NE(touchToStart->getMessagePopup(), nullptr);
+    EXPECT_EQ(touchToStart->getMessagePopup()->getParent(), nullptr);
+    EXPECT_FALSE(touchToStart->getMessagePopup()->getActivation());
 
     application.enterBackground();
     EXPECT_FALSE(director()->isAnimating());

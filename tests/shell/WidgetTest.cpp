@@ -1,4 +1,6 @@
 // The sprite button and its registry, and the message and question pop-ups.
+#include <functional>
+
 #include "ui/PopupCustomer.h"
 #include "ui/PopupOption.h"
 #include "ui/PopupSystem.h"
@@ -285,4 +287,79 @@ TEST_F(WidgetTest, OptionPopupTakesTouchesOnlyWhileOpen) {
     option->touchEnded(engine::Point(10.0f, 10.0f));
     EXPECT_FALSE(option->isOpen());
     EXPECT_FALSE(option->isVisible());
+}
+
+namespace {
+
+// A scene's layer that claims touches at priority 0 and counts them.
+class SceneTouches : public engine::Layer {
+public:
+    static SceneTouches* create() {
+        auto* layer = new SceneTouches();
+        layer->init();
+        layer->autorelease();
+        return layer;
+    }
+    void registerWithTouchDispatcher() override {
+        engine::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
+    }
+    bool onTouchBegan(engine::Touch*) override {
+        ++began;
+        return true;
+    }
+    int began = 0; // touches claimed
+};
+
+} // namespace
+
+TEST_F(WidgetTest, PopupsTouchRegistrationIsAtMinusFiveAndNeverSwitchedOn) {
+    struct Case {
+        const char* name;
+        std::function<engine::Layer*()> open; // builds and opens the pop-up, autoreleased
+    };
+    const Case cases[] = {
+        {"message", [] {
+             PopupSystem* p = PopupSystem::create();
+             p->initPopupSystem(false);
+             p->setInfo("text", 1.0f);
+             return static_cast<engine::Layer*>(p);
+         }},
+        {"question", [] {
+             PopupYesNo* p = PopupYesNo::create();
+             p->initPopupYesNo();
+             p->setInfo("text", 1.0f);
+             return static_cast<engine::Layer*>(p);
+         }},
+        {"customer", [] {
+             PopupCustomer* p = PopupCustomer::create();
+             p->initPopupCustomer();
+             p->setInfo("text", 1.0f);
+             return static_cast<engine::Layer*>(p);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        director()->runWithScene(engine::Scene::create());
+        frames(1);
+        SceneTouches* sceneTouches = SceneTouches::create();
+        director()->getRunningScene()->addChild(sceneTouches);
+        sceneTouches->setTouchEnabled(true);
+        engine::Layer* popup = c.open();
+        director()->getRunningScene()->addChild(popup, 5);
+        frames(1);
+        // Open, the pop-up leaves a touch off its buttons to the scene.
+        EXPECT_FALSE(popup->isTouchEnabled());
+        tap(100.0f, 600.0f);
+        frames(1);
+        EXPECT_EQ(sceneTouches->began, 1);
+        // Switched on, its registration goes ahead of the scene's and claims every touch.
+        popup->setTouchEnabled(true);
+        frames(1);
+        tap(100.0f, 600.0f);
+        frames(1);
+        EXPECT_EQ(sceneTouches->began, 1);
+        EXPECT_TRUE(popup->onTouchBegan(nullptr));
+        director()->end();
+        director()->stepFrame(0.0f);
+    }
 }

@@ -5,7 +5,9 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 #include "FileBytes.h"
 #include "engine/base/Log.h"
@@ -39,6 +41,17 @@ std::string& fallbackPath() {
     return path;
 }
 
+// The fallback face list; the generation changes with every new list so fonts choose again.
+struct FallbackList {
+    std::mutex mutex;
+    std::vector<FontFace> faces;
+    std::atomic<unsigned> generation{1};
+};
+FallbackList& fallbackList() {
+    static auto* list = new FallbackList(); // lives for the process
+    return *list;
+}
+
 // Decodes UTF-8; malformed bytes are skipped.
 std::vector<char32_t> decodeUtf8(const std::string& text) {
     std::vector<char32_t> out;
@@ -70,6 +83,81 @@ std::vector<char32_t> decodeUtf8(const std::string& text) {
 } // namespace
 
 void TrueTypeFont::setFallbackFontPath(const std::string& path) { fallbackPath() = path; }
+
+void TrueTypeFont::setFallbackFaces(const std::vector<FontFace>& faces) {
+    FallbackList& list = fallbackList();
+    std::lock_guard<std::mutex> lock(list.mutex);
+    list.faces = faces;
+    list.generation.fetch_add(1);
+}
+
+std::vector<FontFace> TrueTypeFont::getFallbackFaces() {
+    FallbackList& list = fallbackList();
+    std::lock_guard<std::mutex> lock(list.mutex);
+    return list.faces;
+}
+
+TrueTypeFont* TrueTypeFont::loadFace(const FontFace& wanted) {
+    // Faces by full path and index; a face that failed stays null so it is logged once.
+    static auto* loaded = new std::map<std::pair<std::string, int>, std::unique_ptr<TrueTypeFont>>();
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string path = resolveFilePath(wanted.file);
+    if (path.empty()) {
+        static auto* missing = new std::map<std::string, bool>();
+        if (!(*missing)[wanted.file]) log("TrueTypeFont: no fallback font \"%s\"", wanted.file.c_str());
+        (*missing)[wanted.file] = true;
+        return nullptr;
+    }
+    if (!library()) return nullptr;
+    auto key = std::make_pair(path, wanted.face);
+    auto found = loaded->find(key);
+    if (found != loaded->end()) return found->second.get();
+    // Collections are large (tens of MB): FreeType maps the file instead of a copy in memory.
+    FT_Face face = nullptr;
+    if (wanted.face < 0 || FT_New_Face(library(), path.c_str(), wanted.face, &face) != 0) {
+        log("TrueTypeFont: \"%s\" has no face %d FreeType can read", path.c_str(), wanted.face);
+        (*loaded)[key] = nullptr;
+        return nullptr;
+    }
+    std::unique_ptr<TrueTypeFont> font(new TrueTypeFont());
+    font->m_path = path;
+    font->m_face = face;
+    TrueTypeFont* result = font.get();
+    (*loaded)[key] = std::move(font);
+    return result;
+}
+
+void TrueTypeFont::refreshFallbacks() {
+    const unsigned generation = fallbackList().generation.load();
+    if (generation == m_fallbackGeneration) return;
+    m_fallbackGeneration = generation;
+    m_fallbacks.clear();
+    m_glyphs.clear();
+    m_advances.clear();
+    for (const FontFace& listed : getFallbackFaces()) {
+        TrueTypeFont* font = loadFace(listed);
+        if (font && font != this) m_fallbacks.push_back(font);
+    }
+}
+
+TrueTypeFont::Glyph TrueTypeFont::glyphFor(char32_t code) {
+    auto cached = m_glyphs.find(code);
+    if (cached != m_glyphs.end()) return cached->second;
+    Glyph glyph{this, FT_Get_Char_Index(static_cast<FT_Face>(m_face), code)};
+    // Line breaks and other controls never take a fallback glyph.
+    if (glyph.index == 0 && code >= 0x20) {
+        for (TrueTypeFont* font : m_fallbacks) {
+            FT_UInt index = FT_Get_Char_Index(static_cast<FT_Face>(font->m_face), code);
+            if (index != 0) {
+                glyph = Glyph{font, index};
+                break;
+            }
+        }
+    }
+    m_glyphs[code] = glyph;
+    return glyph;
+}
 
 TrueTypeFont* TrueTypeFont::loadFile(const std::string& file) {
     static auto* loaded = new std::map<std::string, std::unique_ptr<TrueTypeFont>>(); // lives for the process
@@ -135,20 +223,28 @@ bool TrueTypeFont::setSize(float fontSize) {
 }
 
 int TrueTypeFont::advanceOf(char32_t previous, char32_t code) {
-    auto face = static_cast<FT_Face>(m_face);
-    FT_UInt index = FT_Get_Char_Index(face, code);
+    Glyph glyph = glyphFor(code);
     auto cached = m_advances.find(code);
     long advance = 0;
     if (cached != m_advances.end()) {
         advance = cached->second;
     } else {
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) advance = face->glyph->advance.x;
+        // A fallback face is set to this font's pixel size before it measures.
+        auto face = static_cast<FT_Face>(glyph.font->m_face);
+        if ((glyph.font == this || glyph.font->setSize(float(m_pixelSize))) &&
+            FT_Load_Glyph(face, glyph.index, FT_LOAD_DEFAULT) == 0)
+            advance = face->glyph->advance.x;
         m_advances[code] = advance;
     }
-    if (previous && FT_HAS_KERNING(face)) {
-        FT_Vector kerning{0, 0};
-        if (FT_Get_Kerning(face, FT_Get_Char_Index(face, previous), index, FT_KERNING_DEFAULT, &kerning) == 0)
-            advance += kerning.x;
+    // Kerning pairs only exist within one face.
+    if (previous) {
+        Glyph before = glyphFor(previous);
+        auto face = static_cast<FT_Face>(glyph.font->m_face);
+        if (before.font == glyph.font && FT_HAS_KERNING(face)) {
+            FT_Vector kerning{0, 0};
+            if (FT_Get_Kerning(face, before.index, glyph.index, FT_KERNING_DEFAULT, &kerning) == 0)
+                advance += kerning.x;
+        }
     }
     return static_cast<int>((advance + 32) >> 6);
 }
@@ -218,6 +314,7 @@ std::vector<TrueTypeFont::Line> TrueTypeFont::layout(const std::string& text, in
 
 Size TrueTypeFont::measure(const std::string& text, float fontSize, Size dimensions) {
     if (!m_face || !setSize(fontSize)) return Size();
+    refreshFallbacks();
     auto face = static_cast<FT_Face>(m_face);
     int lineHeight = static_cast<int>((face->size->metrics.height + 63) >> 6);
     std::vector<Line> lines = layout(text, dimensions.width > 0 ? static_cast<int>(dimensions.width) : 0);
@@ -233,6 +330,7 @@ TextBitmap TrueTypeFont::render(const std::string& text, float fontSize, Size di
                                 TextVAlignment vAlign) {
     TextBitmap bitmap;
     if (!m_face || !setSize(fontSize)) return bitmap;
+    refreshFallbacks();
     auto face = static_cast<FT_Face>(m_face);
     int lineHeight = static_cast<int>((face->size->metrics.height + 63) >> 6);
     int ascender = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
@@ -263,15 +361,19 @@ TextBitmap TrueTypeFont::render(const std::string& text, float fontSize, Size di
         int baseline = top + static_cast<int>(n) * lineHeight + ascender;
         char32_t previous = 0;
         for (char32_t code : line.glyphs) {
-            FT_UInt index = FT_Get_Char_Index(face, code);
-            if (previous && FT_HAS_KERNING(face)) {
+            Glyph chosen = glyphFor(code);
+            auto glyphFace = static_cast<FT_Face>(chosen.font->m_face);
+            if (previous) {
+                Glyph before = glyphFor(previous);
                 FT_Vector kerning{0, 0};
-                if (FT_Get_Kerning(face, FT_Get_Char_Index(face, previous), index, FT_KERNING_DEFAULT, &kerning) == 0)
+                if (before.font == chosen.font && FT_HAS_KERNING(glyphFace) &&
+                    FT_Get_Kerning(glyphFace, before.index, chosen.index, FT_KERNING_DEFAULT, &kerning) == 0)
                     x += static_cast<int>((kerning.x + 32) >> 6);
             }
             previous = code;
-            if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) continue;
-            FT_GlyphSlot slot = face->glyph;
+            if (chosen.font != this && !chosen.font->setSize(fontSize)) continue;
+            if (FT_Load_Glyph(glyphFace, chosen.index, FT_LOAD_RENDER) != 0) continue;
+            FT_GlyphSlot slot = glyphFace->glyph;
             const FT_Bitmap& glyph = slot->bitmap;
             // Outline fonts render 8-bit coverage; a bitmap strike in another mode only advances.
             bool gray = glyph.pixel_mode == FT_PIXEL_MODE_GRAY;

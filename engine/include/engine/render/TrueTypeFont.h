@@ -22,6 +22,12 @@ struct TextBitmap {
     bool empty() const { return width == 0 || height == 0; }
 };
 
+// One face of a font file: collections (".ttc") hold several, numbered from 0.
+struct FontFace {
+    std::string file; // full path or a name found through the file utilities
+    int face = 0;     // face index within the file
+};
+
 class TrueTypeFont {
 public:
     // The font of a file: a full path or a name found through the file utilities; loaded once and
@@ -32,6 +38,12 @@ public:
     // A font file to use when the asked one cannot be loaded ("" for none); the system's Liberation
     // Sans by default, which the host replaces with the asset pack's font.
     static void setFallbackFontPath(const std::string& path);
+    // Faces tried, in order, for a character the label's own font lacks (Chinese, Japanese and
+    // Korean text over a Latin font). A character no face has draws the own font's missing-glyph
+    // box. Empty by default; the host lists the pack's CJK collection. Faces load at first use,
+    // once for the process; a face that cannot be loaded is logged once and skipped.
+    static void setFallbackFaces(const std::vector<FontFace>& faces);
+    static std::vector<FontFace> getFallbackFaces();
 
     ~TrueTypeFont();
     TrueTypeFont(const TrueTypeFont&) = delete;
@@ -50,6 +62,15 @@ public:
 private:
     TrueTypeFont() = default;
     static TrueTypeFont* loadFile(const std::string& file);
+    static TrueTypeFont* loadFace(const FontFace& face);
+    // The font and glyph index that draw a code point: this font's own glyph, else the first
+    // fallback face that has one, else this font's missing-glyph glyph (index 0).
+    struct Glyph {
+        TrueTypeFont* font = nullptr;
+        unsigned index = 0;
+    };
+    Glyph glyphFor(char32_t code);
+    void refreshFallbacks();
     struct Line {
         std::vector<char32_t> glyphs; // code points of the line
         int width = 0;                // advance width in pixels
@@ -63,6 +84,9 @@ private:
     void* m_face = nullptr;             // FT_Face
     int m_pixelSize = 0;                // size the face is set to
     std::map<char32_t, long> m_advances; // advance (26.6) of each code point at m_pixelSize
+    std::map<char32_t, Glyph> m_glyphs;  // the face chosen for each code point seen
+    std::vector<TrueTypeFont*> m_fallbacks; // the fallback faces that loaded, in order
+    unsigned m_fallbackGeneration = 0;   // the fallback list m_glyphs and m_fallbacks were made for
 };
 
 } // namespace engine

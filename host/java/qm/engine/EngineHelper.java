@@ -9,6 +9,12 @@ public final class EngineHelper {
     /** Tells the library where its assets are and which folder it may write (set before the first frame). */
     public static native void nativeSetPaths(String assetsFolder, String writableFolder);
 
+    /**
+     * Lists the font faces tried for characters a label's font lacks: one per line, a font file
+     * (a pack name or a full path) with an optional "#face" index for collections.
+     */
+    public static native void nativeSetFallbackFonts(String faces);
+
     public static String getCurrentLanguage() {
         StandIn.record("getCurrentLanguage()");
         return StandIn.get("language");

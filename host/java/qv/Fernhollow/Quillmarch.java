@@ -148,8 +148,34 @@ public class Quillmarch {
         StandIn.record("JniCallHome()");
     }
 
+    /**
+     * Answers as a download would: the steps of "downloadSteps" one after another, each after
+     * "downloadDelayMs": a number is reported as the progress, "next" says the download is done.
+     */
     public void JNIRequestXmlDownload() {
         StandIn.record("JNIRequestXmlDownload()");
+        downloadStep(StandIn.get("downloadSteps").split(","), 0);
+    }
+
+    private static void downloadStep(String[] steps, int index) {
+        if (index >= steps.length) return;
+        String step = steps[index].trim();
+        boolean next = step.equals("next");
+        StandIn.later(next ? "nativeSetGoNextScene" : "nativeUpdateDownloadState", StandIn.getInt("downloadDelayMs"), () -> {
+            if (next) {
+                nativeSetGoNextScene();
+            } else if (!step.isEmpty()) {
+                float progress;
+                try {
+                    progress = Float.parseFloat(step);
+                } catch (NumberFormatException e) {
+                    StandIn.record("downloadSteps: \"" + step + "\" is not a progress");
+                    progress = Float.NaN;
+                }
+                if (!Float.isNaN(progress) || step.equals("NaN")) nativeUpdateDownloadState(progress);
+            }
+            downloadStep(steps, index + 1);
+        });
     }
 
     /** Keeps the blob in a file under the data folder, then reports success like a cloud would. */

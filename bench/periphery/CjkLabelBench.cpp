@@ -1,0 +1,48 @@
+// A 20-character label rasterised from the fallback CJK face beside a 20-character Latin label in
+// the label's own font: the goal is a CJK label at most twice the Latin one's time. Each run
+// rasterises the whole label again, as a label does when its text changes.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/render/TrueTypeFont.h"
+
+namespace {
+
+const char* kLatinFont = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+const char* kCjkFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+
+// Twenty characters each.
+const char* kLatin = "Cloud load completed";
+const char* kCjk = "클라우드저장완료言語設定云端读取完成振動";
+
+engine::TrueTypeFont* font() {
+    static engine::TrueTypeFont* f = [] {
+        engine::TrueTypeFont::setFallbackFaces({{kCjkFont, 0}});
+        return engine::TrueTypeFont::fontForFile(kLatinFont);
+    }();
+    return f;
+}
+
+void label(benchmark::State& state, const char* text) {
+    engine::TrueTypeFont* f = font();
+    if (!f) {
+        state.SkipWithError("no font");
+        return;
+    }
+    // Warm: the faces are open and the advances known, as for a label shown before.
+    f->render(text, 33, engine::Size(), engine::TextHAlignment::Left, engine::TextVAlignment::Top);
+    for (auto _ : state) {
+        engine::TextBitmap bitmap =
+            f->render(text, 33, engine::Size(), engine::TextHAlignment::Left, engine::TextVAlignment::Top);
+        benchmark::DoNotOptimize(bitmap.rgba.data());
+    }
+}
+
+void BM_LatinLabel20(benchmark::State& state) { label(state, kLatin); }
+void BM_CjkLabel20(benchmark::State& state) { label(state, kCjk); }
+
+} // namespace
+
+BENCHMARK(BM_LatinLabel20);
+BENCHMARK(BM_CjkLabel20);
