@@ -159,11 +159,11 @@ TEST_F(ExplorationHostRunTest, StaminaRunFindsBroccoliAndTheBackKeyReachesTheWor
     EXPECT_GT(gauge.count(390, 500, 560, 520, bar), 150 * 18) << "the gauge's first half is lit";
     EXPECT_EQ(gauge.count(580, 500, 750, 520, bar), 0) << "its second half is not";
 
-    const Shot result(file("result"));
-    ASSERT_TRUE(result.ok());
-    EXPECT_TRUE(result.near(568, 320, {102, 187, 106})) << "the broccoli found";
-    EXPECT_GT(result.count(480, 460, 656, 522, [](Rgb p) { return p.b > 180 && p.r < 90; }), 4000) << "OK";
-    EXPECT_EQ(result.glyphs(500, 428, 524, 446, [](Rgb p) { return p.g > 170 && p.r > 140 && p.b > 120; }), 1)
+    const Shot found(file("result"));
+    ASSERT_TRUE(found.ok());
+    EXPECT_TRUE(found.near(568, 320, {102, 187, 106})) << "the broccoli found";
+    EXPECT_GT(found.count(480, 460, 656, 522, [](Rgb p) { return p.b > 180 && p.r < 90; }), 4000) << "OK";
+    EXPECT_EQ(found.glyphs(500, 428, 524, 446, [](Rgb p) { return p.g > 170 && p.r > 140 && p.b > 120; }), 1)
         << "the amount 3";
 
     const Shot flying(file("flying"));
