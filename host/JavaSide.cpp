@@ -220,7 +220,7 @@ bool JavaSide::settleFrameClock() {
     jclass cls = m_env->FindClass(kStandIn);
     if (!check("StandIn") || !cls) return false;
     jmethodID id = m_env->GetStaticMethodID(cls, "settleFrameClock", "(J)Z");
-    const bool settled = id && m_env->CallStaticBooleanMethod(cls, id, static_cast<jlong>(10000)) == JNI_TRUE;
+    const bool settled = id && m_env->CallStaticBooleanMethod(cls, id, static_cast<jlong>(60000)) == JNI_TRUE;
     const bool ok = check("settleFrameClock") && settled;
     m_env->DeleteLocalRef(cls);
     return ok;

@@ -7,11 +7,10 @@
 #include "battle/IngameScene.h"
 #include "campaign/ContinentScene.h"
 #include "campaign/WorldMapScene.h"
+#include "core/ScreenScene.h"
 #include "growth/ChargeScene.h"
 #include "growth/ExplorationScene.h"
 #include "growth/SubMenuScene.h"
-#include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 
 engine::Scene* SceneFactory::createScene(SCENE_STATE state) {
     switch (state) {
@@ -29,12 +28,5 @@ engine::Scene* SceneFactory::createScene(SCENE_STATE state) {
 engine::Scene* SceneFactory::createTitleScene() { return TitleScene::scene(); }
 
 engine::Scene* SceneFactory::sceneWithLayer(engine::Layer* layer, bool initialised) {
-    engine::Scene* scene = engine::Scene::create();
-    if (initialised) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        delete layer;
-    }
-    return scene;
+    return ScreenScene::sceneWithLayer(layer, initialised);
 }

@@ -15,7 +15,7 @@ public:
     static engine::Scene* createScene(SCENE_STATE state);
     // A new title scene (the start-up chain runs again as it is built).
     static engine::Scene* createTitleScene();
-    // An engine scene holding a screen's new layer: autoreleased and added when its init succeeded,
-    // else deleted, leaving the scene empty.
+    // An engine scene holding a screen's new layer (ScreenScene::sceneWithLayer, which the screens
+    // below the factory call themselves).
     static engine::Scene* sceneWithLayer(engine::Layer* layer, bool initialised);
 };

@@ -35,18 +35,13 @@ float IngameLogicMgr::getBattleTimeStep(float dt) {
     return (GameInfoMgr::getInstance()->getIngameSpd() / 1.5f) * dt / 1.5f;
 }
 
-void IngameLogicMgr::setGrpPerIdx(int level) {
-    if (level != 0 && (level < kMinGrpPerIdx || level > kMaxGrpPerIdx)) {
-        const int clamped = std::clamp(level, kMinGrpPerIdx, kMaxGrpPerIdx);
-        engine::log("IngameLogicMgr: group-send level %d is outside 1..4; using %d", level, clamped);
-        level = clamped;
-    }
-    m_nGrpPerIdx = level;
-}
+int IngameLogicMgr::getGrpPerIdx() const { return UserInfoMgr::getInstance()->getGrpPerIdx(); }
+
+void IngameLogicMgr::setGrpPerIdx(int level) { UserInfoMgr::getInstance()->setGrpPerIdx(level); }
 
 void IngameLogicMgr::initIngameLogicMgr() {
     SQLite3Manager* db = SQLite3Manager::getInstance();
-    if (m_nGrpPerIdx == 0) {
+    if (getGrpPerIdx() == 0) {
         db->InsertInitOptionData();
     }
     db->LoadOptionData();
@@ -56,7 +51,7 @@ float IngameLogicMgr::getGrpSendShare(Testis* from) const {
     if (!from) return 0.0f;
     float share;
     if (from->getTestisType() == TESTIS_TYPE_USER) {
-        share = static_cast<float>(std::clamp(m_nGrpPerIdx, kMinGrpPerIdx, kMaxGrpPerIdx) + 1) / 10.0f;
+        share = static_cast<float>(std::clamp(getGrpPerIdx(), kMinGrpPerIdx, kMaxGrpPerIdx) + 1) / 10.0f;
     } else {
         share = Testis::getTadpoleClassRow(from->getTadpoleType()).fStat[4];
     }

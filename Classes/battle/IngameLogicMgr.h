@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/GameTypes.h"
+#include "core/UserInfoMgr.h"
 #include "battle/IngameLogicMgrHooks.h"
 #include "DRULib/PT_LINE.h"
 #include "engine/base/Selector.h"
@@ -20,8 +21,8 @@ class Testis;
 // for the whole process.
 class IngameLogicMgr : public engine::Node {
 public:
-    static constexpr int kMinGrpPerIdx = 1;
-    static constexpr int kMaxGrpPerIdx = 4;
+    static constexpr int kMinGrpPerIdx = UserInfoMgr::kMinGrpPerIdx;
+    static constexpr int kMaxGrpPerIdx = UserInfoMgr::kMaxGrpPerIdx;
 
     static IngameLogicMgr* getInstance();
 
@@ -34,7 +35,8 @@ public:
     // The focused-attack share: a player's focused attack sends (level + 1) x 10 % of a base's
     // units. A stored 0 is kept (start-up then puts the Option row back); any other value outside
     // 1 to 4 is clamped with a log line.
-    virtual int getGrpPerIdx() const { return m_nGrpPerIdx; }
+    // The group-send level, kept by UserInfoMgr with the other options.
+    virtual int getGrpPerIdx() const;
     virtual void setGrpPerIdx(int level);
     // The lists, as copies: callers may change the registry while they walk them.
     virtual std::vector<Testis*> getVecTestis() const { return m_vecTestis; }
@@ -125,7 +127,6 @@ protected:
     engine::ObjectSelector m_pfnWinSelector = nullptr; // win-test hook member
     Testis* m_pLastFrom = nullptr;                   // from of the last line request
     Testis* m_pLastTo = nullptr;                     // to of the last line request
-    int m_nGrpPerIdx = 1;                            // group-send level (Option.GrpPerIdx)
     std::vector<Testis*> m_vecTestis;                // bases in set-up order
     std::vector<ConnectTestis*> m_vecConnectTestis;  // lines in creation order
     std::vector<IngameWall*> m_vecWall;              // walls

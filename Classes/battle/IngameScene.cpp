@@ -21,6 +21,7 @@
 #include "core/DefaultData.h"
 #include "core/GameInfoMgr.h"
 #include "core/LanguageMgr.h"
+#include "core/ScreenScene.h"
 #include "core/SoundManager.h"
 #include "core/UserInfoMgr.h"
 #include "java/And_BackBtnMgr.h"
@@ -85,14 +86,7 @@ IngameScenePopups* IngameScene::getPopups() { return popupMaker(); }
 
 engine::Scene* IngameScene::scene() {
     auto* layer = new IngameScene();
-    engine::Scene* scene = engine::Scene::create();
-    if (!layer->init()) {
-        delete layer;
-        return scene;
-    }
-    layer->autorelease();
-    scene->addChild(layer);
-    return scene;
+    return ScreenScene::sceneWithLayer(layer, layer->init());
 }
 
 IngameScene::~IngameScene() {

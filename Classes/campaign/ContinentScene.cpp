@@ -12,6 +12,7 @@
 #include "core/LanguageMgr.h"
 #include "core/ResourceManager.h"
 #include "core/SQLite3Manager.h"
+#include "core/ScreenScene.h"
 #include "core/SoundManager.h"
 #include "core/UserInfoMgr.h"
 #include "core/WorldMapMgr.h"
@@ -73,16 +74,8 @@ void playOnce(DRUSpriteNode* node, int ani) {
 } // namespace
 
 engine::Scene* ContinentScene::scene() {
-    // As the scene factory's sceneWithLayer does (the screens sit below the factory).
-    engine::Scene* scene = engine::Scene::create();
-    ContinentScene* layer = new ContinentScene();
-    if (layer->init()) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        delete layer;
-    }
-    return scene;
+    auto* layer = new ContinentScene();
+    return ScreenScene::sceneWithLayer(layer, layer->init());
 }
 
 bool ContinentScene::init() {

@@ -10,6 +10,7 @@
 #include "core/GameInfoMgr.h"
 #include "core/LanguageMgr.h"
 #include "core/SQLite3Manager.h"
+#include "core/ScreenScene.h"
 #include "core/SoundManager.h"
 #include "core/UserInfoMgr.h"
 #include "engine/base/Log.h"
@@ -49,15 +50,8 @@ void advance(DRUSpriteNode* node, float dt) {
 } // namespace
 
 engine::Scene* FieldScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    FieldScene* layer = new FieldScene();
-    if (layer->init()) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        delete layer;
-    }
-    return scene;
+    auto* layer = new FieldScene();
+    return ScreenScene::sceneWithLayer(layer, layer->init());
 }
 
 FieldScene::~FieldScene() {

@@ -6,13 +6,13 @@
 
 #include "DRULib/DRULib.h"
 #include "Manager/DRUSpriteNode.h"
-#include "battle/IngameLogicMgr.h"
 #include "core/DefaultData.h"
 #include "core/GameInfoMgr.h"
 #include "core/LanguageMgr.h"
 #include "core/ResourceManager.h"
 #include "core/SQLite3Manager.h"
 #include "core/SoundManager.h"
+#include "core/UserInfoMgr.h"
 #include "core/WorldMapMgr.h"
 #include "engine/base/Log.h"
 #include "engine/scene/AtlasLabel.h"
@@ -97,7 +97,7 @@ bool PopupStageInfo::initPopupStageInfo() {
     addChild(m_pSendMenu, 1);
     chkGrpMenuState();
     engine::Node* panel = m_pRightPanel ? static_cast<engine::Node*>(m_pRightPanel) : this;
-    m_pPercentLabel = addLabel(percentText(IngameLogicMgr::getInstance()->getGrpPerIdx()), 28.0f, 100.0f, 50.0f, 226.0f,
+    m_pPercentLabel = addLabel(percentText(UserInfoMgr::getInstance()->getGrpPerIdx()), 28.0f, 100.0f, 50.0f, 226.0f,
                                301.0f, 0, panel);
     addLabel(systemString(kTextSendTitle), 30.0f, 300.0f, 50.0f, 160.0f, 440.0f, 0, panel);
     addLabel(systemString(kTextSendText), 26.0f, 400.0f, 140.0f, 225.0f, 80.0f, 0, panel);
@@ -226,7 +226,7 @@ int PopupStageInfo::unlockedSendLevels() {
 
 void PopupStageInfo::chkGrpMenuState() {
     const int unlocked = unlockedSendLevels();
-    const int current = IngameLogicMgr::getInstance()->getGrpPerIdx();
+    const int current = UserInfoMgr::getInstance()->getGrpPerIdx();
     for (int i = 0; i < kSendLevels; ++i) {
         if (!m_pSendItem[i]) continue;
         std::string file = "Source/Battle/Battle_Per_Lock.png";
@@ -241,7 +241,7 @@ void PopupStageInfo::chkGrpMenuState() {
 }
 
 void PopupStageInfo::setPercent() {
-    m_pPercentLabel->setString(percentText(IngameLogicMgr::getInstance()->getGrpPerIdx()));
+    m_pPercentLabel->setString(percentText(UserInfoMgr::getInstance()->getGrpPerIdx()));
 }
 
 void PopupStageInfo::grpCallback(engine::Ref* sender) {
@@ -249,7 +249,7 @@ void PopupStageInfo::grpCallback(engine::Ref* sender) {
     for (int i = 0; i < kSendLevels; ++i) {
         if (sender != m_pSendItem[i]) continue;
         if (i < unlockedSendLevels()) {
-            IngameLogicMgr::getInstance()->setGrpPerIdx(i + 1);
+            UserInfoMgr::getInstance()->setGrpPerIdx(i + 1);
             chkGrpMenuState();
             setPercent();
         }

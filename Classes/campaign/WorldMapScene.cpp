@@ -7,6 +7,7 @@
 #include "core/GameInfoMgr.h"
 #include "core/LanguageMgr.h"
 #include "core/ResourceManager.h"
+#include "core/ScreenScene.h"
 #include "core/SoundManager.h"
 #include "core/WorldMapMgr.h"
 #include "engine/actions/CallFunc.h"
@@ -61,14 +62,7 @@ constexpr RestoredProduct kRestoredProducts[] = {
 
 engine::Scene* WorldMapScene::scene() {
     auto* layer = new WorldMapScene();
-    engine::Scene* scene = engine::Scene::create();
-    if (!layer->init()) {
-        delete layer;
-        return scene;
-    }
-    layer->autorelease();
-    scene->addChild(layer);
-    return scene;
+    return ScreenScene::sceneWithLayer(layer, layer->init());
 }
 
 WorldMapScene::~WorldMapScene() {

@@ -12,7 +12,6 @@
 #include "core/ExploMgr.h"
 #include "core/LanguageMgr.h"
 #include "java/IapManager.h"
-#include "battle/IngameLogicMgr.h"
 #include "java/JniBridge.h"
 #include "ui/NetworkLoading.h"
 #include "core/ResourceManager.h"
@@ -168,7 +167,7 @@ void GameInfoMgr::setOptionData(int bgm, int effect, int push, int vibration, in
     SoundManager::getInstance()->setEffect(effect != 0);
     UserInfoMgr::getInstance()->setPushOp(push != 0);
     UserInfoMgr::getInstance()->setVibOp(vibration != 0);
-    IngameLogicMgr::getInstance()->setGrpPerIdx(groupLevel);
+    UserInfoMgr::getInstance()->setGrpPerIdx(groupLevel);
     NetworkLoading::getInstance()->endLoading();
     SQLite3Manager::getInstance()->UpdateOptionData();
 }
@@ -229,7 +228,7 @@ CloudSaveData GameInfoMgr::captureCloudData() const {
     data.effect = sound->getEffect();
     data.push = user->getPushOp();
     data.vibration = user->getVibOp();
-    data.grpPerIdx = IngameLogicMgr::getInstance()->getGrpPerIdx();
+    data.grpPerIdx = UserInfoMgr::getInstance()->getGrpPerIdx();
     data.stamina = explo->getStamina();
     data.staminaDate[0] = explo->getStaminaDateY();
     data.staminaDate[1] = explo->getStaminaDateM();
@@ -267,7 +266,7 @@ void GameInfoMgr::applyCloudData(const CloudSaveData& data) {
     sound->setEffect(data.effect);
     user->setPushOp(data.push);
     user->setVibOp(data.vibration);
-    IngameLogicMgr::getInstance()->setGrpPerIdx(data.grpPerIdx);
+    UserInfoMgr::getInstance()->setGrpPerIdx(data.grpPerIdx);
     explo->setStamina(CloudSave::restoredStamina(data.stamina, kWhere));
     explo->setStaminaDateY(data.staminaDate[0]);
     explo->setStaminaDateM(data.staminaDate[1]);

@@ -10,7 +10,6 @@
 
 #include "core/ExploMgr.h"
 #include "core/GameInfoMgr.h"
-#include "battle/IngameLogicMgr.h"
 #include "core/LanguageMgr.h"
 #include "core/SQLite3ManagerUUID.h"
 #include "core/SoundManager.h"
@@ -377,7 +376,7 @@ int SQLite3Manager::LoadOptionData() {
         sound->setEffect(select.columnInt(1) != 0);
         user->setPushOp(select.columnInt(2) != 0);
         user->setVibOp(select.columnInt(3) != 0);
-        IngameLogicMgr::getInstance()->setGrpPerIdx(
+        user->setGrpPerIdx(
             checked(select.columnInt(4), 0, kMaxGroupLevel, 1, "Option.GrpPerIdx"));
     }
     return select.result();
@@ -468,7 +467,7 @@ int SQLite3Manager::UpdateOptionData() {
         .bind(sound->getEffect() ? 1 : 0)
         .bind(user->getPushOp() ? 1 : 0)
         .bind(user->getVibOp() ? 1 : 0)
-        .bind(IngameLogicMgr::getInstance()->getGrpPerIdx())
+        .bind(user->getGrpPerIdx())
         .step();
 }
 

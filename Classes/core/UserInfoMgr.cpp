@@ -10,6 +10,8 @@
 #include "core/WorldMapMgr.h"
 #include "engine/base/Log.h"
 
+#include <algorithm>
+
 UserInfoMgr* UserInfoMgr::getInstance() {
     static UserInfoMgr instance;
     return &instance;
@@ -18,6 +20,15 @@ UserInfoMgr* UserInfoMgr::getInstance() {
 void UserInfoMgr::endLoadUserData() { SQLite3Manager::getInstance()->UpdateUserData(); }
 
 void UserInfoMgr::saveOptionData() { SQLite3Manager::getInstance()->UpdateOptionData(); }
+
+void UserInfoMgr::setGrpPerIdx(int level) {
+    if (level != 0 && (level < kMinGrpPerIdx || level > kMaxGrpPerIdx)) {
+        const int clamped = std::clamp(level, kMinGrpPerIdx, kMaxGrpPerIdx);
+        engine::log("UserInfoMgr: group-send level %d is outside 1..4; using %d", level, clamped);
+        level = clamped;
+    }
+    m_nGrpPerIdx = level;
+}
 
 void UserInfoMgr::initUserInfoMgr() {
     engine::log("initUserInfoMgr 1 DefaultData");

@@ -31,6 +31,14 @@ public:
     virtual bool getBroCharge() const { return m_bBroCharge; }
     virtual void setBroCharge(bool value) { m_bBroCharge = value; }
 
+    // The group-send level (Option.GrpPerIdx): 1-4, 0 before the first-run Option row. A level
+    // outside 1-4 other than 0 is held in range with a log line. The battle reads it through
+    // IngameLogicMgr; the screens that choose it and the database keep it here.
+    static constexpr int kMinGrpPerIdx = 1;
+    static constexpr int kMaxGrpPerIdx = 4;
+    int getGrpPerIdx() const { return m_nGrpPerIdx; }
+    void setGrpPerIdx(int level);
+
     // The start-up chain, in this order: the data file, sound, the loading overlay, the database
     // (opened once per process, then every table loaded), the game state (store number, version,
     // cash table), the world map's geometry, the battle registry, and last the stored language.
@@ -60,4 +68,5 @@ protected:
     int m_nConnectType = 0;       // state of a cloud save or restore
     bool m_bAgreed = false;       // terms agreed; set by the title scene
     bool m_bBroCharge = true;     // the shop opens on its broccoli tab (else on DNA)
+    int m_nGrpPerIdx = 1;         // group-send level (Option.GrpPerIdx)
 };

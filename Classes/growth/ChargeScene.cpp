@@ -4,6 +4,7 @@
 #include "core/GameInfoMgr.h"
 #include "core/LanguageMgr.h"
 #include "core/ResourceManager.h"
+#include "core/ScreenScene.h"
 #include "core/UserInfoMgr.h"
 #include "growth/ChargeLayer.h"
 #include "java/And_BackBtnMgr.h"
@@ -28,16 +29,8 @@ std::string systemText(QM_SYSTEM_STRING_STATE id) { return LanguageMgr::getInsta
 } // namespace
 
 engine::Scene* ChargeScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
     auto* layer = new ChargeScene();
-    if (layer->init()) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        engine::log("ChargeScene: the scene could not be built");
-        delete layer;
-    }
-    return scene;
+    return ScreenScene::sceneWithLayer(layer, layer->init(), "ChargeScene");
 }
 
 ChargeScene::ChargeScene() = default;

@@ -7,6 +7,7 @@
 #include "core/GameInfoMgr.h"
 #include "core/LanguageMgr.h"
 #include "core/ResourceManager.h"
+#include "core/ScreenScene.h"
 #include "core/SoundManager.h"
 #include "growth/ExploRules.h"
 #include "growth/ExplorationLayer.h"
@@ -43,16 +44,8 @@ std::string systemText(QM_SYSTEM_STRING_STATE id) { return LanguageMgr::getInsta
 } // namespace
 
 engine::Scene* ExplorationScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
     auto* layer = new ExplorationScene();
-    if (layer->init()) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        engine::log("ExplorationScene: the scene could not be built");
-        delete layer;
-    }
-    return scene;
+    return ScreenScene::sceneWithLayer(layer, layer->init(), "ExplorationScene");
 }
 
 ExplorationScene::~ExplorationScene() {

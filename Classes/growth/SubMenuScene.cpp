@@ -2,6 +2,7 @@
 #include "growth/SubMenuScene.h"
 
 #include "core/GameInfoMgr.h"
+#include "core/ScreenScene.h"
 #include "core/SoundManager.h"
 #include "growth/PopupEvolutionResult.h"
 #include "growth/PopupEvolutionTable.h"
@@ -16,17 +17,8 @@
 #include "engine/scene/Scene.h"
 
 engine::Scene* SubMenuScene::scene() {
-    // Built like every screen's scene: the layer joins the scene only when its init went through.
-    engine::Scene* scene = engine::Scene::create();
     auto* layer = new SubMenuScene();
-    if (layer->init()) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        engine::log("SubMenuScene: the scene could not be built");
-        delete layer;
-    }
-    return scene;
+    return ScreenScene::sceneWithLayer(layer, layer->init(), "SubMenuScene");
 }
 
 SubMenuScene::SubMenuScene() = default;

@@ -4,85 +4,47 @@
 // two-finger pinch, the stage pop-up after a tap, Start into the battle, and the back key.
 #include <gtest/gtest.h>
 
-#include <png.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "TempFolder.h"
+#include "HostRun.h"
 
 namespace {
 
-struct Pixel {
-    int r = -1, g = -1, b = -1;
-    bool green() const { return g > r + 40 && g > b + 20; }
-    bool grey() const { return std::abs(r - g) < 16 && std::abs(g - b) < 16 && r > 90 && r < 160; }
-    bool yellow() const { return r > 200 && g > 170 && b < 100; }
-    int sum() const { return r + g + b; }
-};
+using qmtest::Pixel;
+using qmtest::Screenshot;
 
-// The colour at a design point of a screenshot (design y grows upwards; row 0 is the top).
-Pixel pixelAt(const std::string& file, int x, int designY) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-    const int row = static_cast<int>(image.height) - 1 - designY;
-    const size_t at = (static_cast<size_t>(row) * image.width + static_cast<size_t>(x)) * 3;
-    return {pixels[at], pixels[at + 1], pixels[at + 2]};
-}
-
-std::string readAll(const std::string& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool exec(const std::string& database, const char* sql) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(database.c_str(), &db) != SQLITE_OK) return false;
-    const bool ok = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
+bool green(const Pixel& p) { return p.g > p.r + 40 && p.g > p.b + 20; }
+bool grey(const Pixel& p) { return std::abs(p.r - p.g) < 16 && std::abs(p.g - p.b) < 16 && p.r > 90 && p.r < 160; }
+bool yellow(const Pixel& p) { return p.r > 200 && p.g > 170 && p.b < 100; }
 
 class ContinentHostRunTest : public ::testing::Test {
 protected:
+    static qmtest::HostOptions options() {
+        qmtest::HostOptions o;
+        o.seed = 7;
+        o.clock = "2026-06-01 10:00:00";
+        return o;
+    }
     int run(const std::string& script, long frames, const std::vector<std::pair<long, std::string>>& shots) {
-        folder.writeFile("script.txt", script);
-        std::string command =
-            "env ASAN_OPTIONS=handle_segv=0:intercept_tls_get_addr=0:detect_leaks=1"
-            " LSAN_OPTIONS=suppressions=" QM_LSAN_SUPPRESSIONS ":print_suppressions=0 '" QM_HOST_PROGRAM
-            "' --headless --fixed-dt --seed 7 --clock '2026-06-01 10:00:00' --frames " +
-            std::to_string(frames) + " --data '" + folder.path("data") + "' --script '" + folder.path("script.txt") + "'";
-        for (const auto& [frame, file] : shots) command += " --screenshot " + std::to_string(frame) + ":'" + folder.path(file) + "'";
-        command += " --log '" + folder.path("run.log") + "' > '" + folder.path("out.txt") + "' 2>&1";
-        const int status = std::system(command.c_str());
-        log = readAll(folder.path("run.log"));
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result = host.run(options(), script, frames, shots);
+        return result.exitCode;
     }
-    std::size_t count(const std::string& text) const {
-        std::size_t n = 0;
-        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
-        return n;
-    }
+    std::size_t count(const std::string& text) const { return result.count(text); }
     // A data folder where stage 0 is cleared with two stars and stage 1 is the next.
     void prepare() {
-        ASSERT_EQ(run("", 30, {}), 0) << readAll(folder.path("out.txt"));
-        ASSERT_TRUE(exec(folder.path("data/QMV.Vexlo"),
-                         "UPDATE GameData SET Stage = 1;"
-                         "UPDATE Stage SET Time = 30, Star = 2, LastTime = 30, LastStar = 2 WHERE Row = 0;"));
+        ASSERT_TRUE(host.prepareData(options(),
+                                     "UPDATE GameData SET Stage = 1;"
+                                     "UPDATE Stage SET Time = 30, Star = 2, LastTime = 30, LastStar = 2 WHERE Row = 0;"));
     }
-    std::string shot(const std::string& name) { return folder.path(name); }
+    Pixel pixel(const std::string& file, int x, int designY) const {
+        return Screenshot(host.path(file)).atDesign(x, designY);
+    }
 
-    qmtest::TempFolder folder;
-    std::string log;
+    qmtest::HostRunner host;
+    qmtest::HostResult result;
 };
 
 // Window points: y grows downwards. The tutorial continent's marker stands at (590, 310) on the
@@ -111,40 +73,40 @@ TEST_F(ContinentHostRunTest, MarkersDragPinchThePopupAndStart) {
         "800 tap 266 424\n"              // stage 1, where the drag left it
         "850 tap 323 565\n";             // Start
     ASSERT_EQ(run(script, 900, {{700, "markers.png"}, {745, "drag.png"}, {775, "pinch.png"}, {830, "popup.png"}}), 0)
-        << readAll(folder.path("out.txt"));
-    ASSERT_EQ(count("SceneChange 236 SCENE_STATE_CONTINENT"), 1u) << log;
+        << result.output;
+    ASSERT_EQ(count("SceneChange 236 SCENE_STATE_CONTINENT"), 1u) << result.log;
 
     // Stage 0 cleared (green, with its stars), stage 1 next (its effect hidden, the arrow's
     // yellow head above it), stage 2 locked (grey).
-    EXPECT_TRUE(pixelAt(shot("markers.png"), 192, 383).green());
-    EXPECT_TRUE(pixelAt(shot("markers.png"), 172, 343).yellow()) << "stage 0's first star";
-    EXPECT_TRUE(pixelAt(shot("markers.png"), 316, 264).yellow()) << "the arrow over stage 1";
-    EXPECT_FALSE(pixelAt(shot("markers.png"), 316, 216).green());
-    EXPECT_TRUE(pixelAt(shot("markers.png"), 532, 393).grey());
+    EXPECT_TRUE(green(pixel("markers.png", 192, 383)));
+    EXPECT_TRUE(yellow(pixel("markers.png", 172, 343))) << "stage 0's first star";
+    EXPECT_TRUE(yellow(pixel("markers.png", 316, 264))) << "the arrow over stage 1";
+    EXPECT_FALSE(green(pixel("markers.png", 316, 216)));
+    EXPECT_TRUE(grey(pixel("markers.png", 532, 393)));
 
     // The drag moved the map 50 points left.
-    EXPECT_TRUE(pixelAt(shot("drag.png"), 142, 383).green());
-    EXPECT_TRUE(pixelAt(shot("drag.png"), 482, 393).grey());
-    EXPECT_FALSE(pixelAt(shot("drag.png"), 532, 393).grey());
+    EXPECT_TRUE(green(pixel("drag.png", 142, 383)));
+    EXPECT_TRUE(grey(pixel("drag.png", 482, 393)));
+    EXPECT_FALSE(grey(pixel("drag.png", 532, 393)));
 
     // At scale 1.5 round (500, 300): stage 2 stands at (473, 440), the arrow's head at (149, 246).
-    EXPECT_TRUE(pixelAt(shot("pinch.png"), 473, 440).grey());
-    EXPECT_FALSE(pixelAt(shot("pinch.png"), 482, 380).grey());
-    EXPECT_TRUE(pixelAt(shot("pinch.png"), 149, 246).yellow());
+    EXPECT_TRUE(grey(pixel("pinch.png", 473, 440)));
+    EXPECT_FALSE(grey(pixel("pinch.png", 482, 380)));
+    EXPECT_TRUE(yellow(pixel("pinch.png", 149, 246)));
 
     // The tap opened stage 1's pop-up: the map behind it darkens, the Start button is green.
-    EXPECT_LT(pixelAt(shot("popup.png"), 1100, 300).sum(), pixelAt(shot("markers.png"), 1100, 300).sum() - 30);
-    EXPECT_TRUE(pixelAt(shot("popup.png"), 323, 112).green());
+    EXPECT_LT(pixel("popup.png", 1100, 300).sum(), pixel("markers.png", 1100, 300).sum() - 30);
+    EXPECT_TRUE(green(pixel("popup.png", 323, 112)));
 
     // Start went into the battle.
-    EXPECT_EQ(count("IngameScene: stage 1,"), 1u) << log;
+    EXPECT_EQ(count("IngameScene: stage 1,"), 1u) << result.log;
 }
 
 TEST_F(ContinentHostRunTest, BackKeyReturnsToTheWorldMap) {
     prepare();
     const std::string script = std::string(kToTheContinent) + "720 back\n" + "760 back\n";
-    ASSERT_EQ(run(script, 840, {}), 0) << readAll(folder.path("out.txt"));
-    EXPECT_EQ(count("SceneChange 236 SCENE_STATE_CONTINENT"), 1u) << log;
-    EXPECT_EQ(count("SceneChange 229 SCENE_STATE_WORLDMAP"), 2u) << log;
-    EXPECT_EQ(count("WorldMapScene::init()"), 2u) << log;
+    ASSERT_EQ(run(script, 840, {}), 0) << result.output;
+    EXPECT_EQ(count("SceneChange 236 SCENE_STATE_CONTINENT"), 1u) << result.log;
+    EXPECT_EQ(count("SceneChange 229 SCENE_STATE_WORLDMAP"), 2u) << result.log;
+    EXPECT_EQ(count("WorldMapScene::init()"), 2u) << result.log;
 }

@@ -4,88 +4,43 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <vector>
 
+#include "HostRun.h"
 #include "VirtualDisplay.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct HostRun {
-    int exitCode = -1;
-    std::string output; // standard output and error together
-};
+using qmtest::HostResult;
+using qmtest::Screenshot;
 
 class HostRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("host-run-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // The shell command that runs the host with `environment` (words for env(1): -u NAME,
-    // NAME=value) and the arguments, its output going to output.txt.
-    std::string command(const std::string& arguments, const std::string& environment) const {
-        // The host loads the sanitized game library with dlopen; LeakSanitizer's tracking of
-        // dynamically loaded thread-local storage breaks on that, so it is not intercepted here.
-        return "exec env " + environment +
-               " ASAN_OPTIONS=handle_segv=0:intercept_tls_get_addr=0:detect_leaks=1"
-               " LSAN_OPTIONS=suppressions=" QM_LSAN_SUPPRESSIONS ":print_suppressions=0"
-               " '" QM_HOST_PROGRAM "' " + arguments + " > '" + (dir / "output.txt").string() + "' 2>&1";
+    HostResult run(const std::string& arguments, const std::string& environment = "") {
+        return host.runArguments(arguments, environment);
     }
 
-    std::string output() const {
-        std::ifstream in(dir / "output.txt");
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    HostRun run(const std::string& arguments, const std::string& environment = "") {
-        HostRun result;
-        const int status = std::system(command(arguments, environment).c_str());
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.output = output();
-        return result;
-    }
-
-    static bool pngSize(const fs::path& file, png_uint_32& width, png_uint_32& height) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
-        width = image.width;
-        height = image.height;
-        png_image_free(&image);
-        return true;
-    }
-
-    fs::path dir;
+    qmtest::HostRunner host;
+    const fs::path dir = host.folder().root();
 };
 
 TEST_F(HostRunTest, HeadlessFixedStepRunWritesTheScreenshotAndExitsZero) {
     const fs::path shot = dir / "shot.png";
     const fs::path log = dir / "run.log";
     const fs::path data = dir / "data" / "nested";
-    const HostRun result = run("--headless --frames 120 --fixed-dt --data '" + data.string() + "' --screenshot 119:'" +
+    const HostResult result = run("--headless --frames 120 --fixed-dt --data '" + data.string() + "' --screenshot 119:'" +
                            shot.string() + "' --log '" + log.string() + "'");
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    png_uint_32 width = 0, height = 0;
-    ASSERT_TRUE(pngSize(shot, width, height));
-    EXPECT_EQ(width, 1136u);
-    EXPECT_EQ(height, 640u);
+    const Screenshot picture(shot.string());
+    ASSERT_TRUE(picture.ok());
+    EXPECT_EQ(picture.width(), 1136);
+    EXPECT_EQ(picture.height(), 640);
     EXPECT_TRUE(fs::is_directory(data));
     EXPECT_NE(result.output.find("frame 119 written"), std::string::npos) << result.output;
     // The game's own log went to the file, not to the terminal.
@@ -103,17 +58,12 @@ TEST_F(HostRunTest, ScriptedQuitEndsTheRunEarly) {
                                          "12 resume\n"
                                          "14 back\n"
                                          "20 quit\n";
-    const HostRun result = run("--headless --fixed-dt --frames 1000 --data '" + (dir / "data").string() + "' --script '" +
+    const HostResult result = run("--headless --fixed-dt --frames 1000 --data '" + (dir / "data").string() + "' --script '" +
                            (dir / "script.txt").string() + "' --screenshot 19:'" + (dir / "a.png").string() +
                            "' --screenshot 30:'" + (dir / "b.png").string() + "'");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_TRUE(fs::exists(dir / "a.png"));
     EXPECT_FALSE(fs::exists(dir / "b.png"));
-}
-
-std::string fileBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST_F(HostRunTest, SameSeedClockAndScriptGiveTheSameScreenshotsInAnyTimeZone) {
@@ -128,66 +78,31 @@ TEST_F(HostRunTest, SameSeedClockAndScriptGiveTheSameScreenshotsInAnyTimeZone) {
                                       (dir / "script.txt").string() + "' --screenshot 120:'" +
                                       (dir / (name + "-120.png")).string() + "' --screenshot 299:'" +
                                       (dir / (name + "-299.png")).string() + "'";
-        const HostRun result = run(arguments, "TZ=" + zone);
+        const HostResult result = run(arguments, "TZ=" + zone);
         EXPECT_EQ(result.exitCode, 0) << result.output;
     };
     runOnce("first", "UTC");
     runOnce("second", "Pacific/Kiritimati");
     for (const char* frame : {"-120.png", "-299.png"}) {
         SCOPED_TRACE(frame);
-        const std::string a = fileBytes(dir / (std::string("first") + frame));
-        const std::string b = fileBytes(dir / (std::string("second") + frame));
+        const std::string a = qmtest::readFile((dir / (std::string("first") + frame)).string());
+        const std::string b = qmtest::readFile((dir / (std::string("second") + frame)).string());
         ASSERT_FALSE(a.empty());
         EXPECT_TRUE(a == b) << "the two runs' screenshots differ";
     }
 }
 
-// A screenshot as RGB rows, top row first.
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<png_byte> rgb;
-    const png_byte* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-    bool light(int x, int y) const { return at(x, y)[0] > 200 && at(x, y)[1] > 200 && at(x, y)[2] > 200; }
-    // Light pixels in [x0, x1) x [y0, y1).
-    int lightIn(int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += light(x, y) ? 1 : 0;
-        return n;
-    }
-    // Whether every row of the box is one colour (a flat fill or a top-to-bottom gradient).
-    bool rowsPlain(int x0, int y0, int x1, int y1) const {
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0 + 1; x < x1; ++x)
-                if (std::memcmp(at(x, y), at(x0, y), 3) != 0) return false;
-        return true;
-    }
-};
-
-Shot readShot(const fs::path& file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Shot shot;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return shot;
-    image.format = PNG_FORMAT_RGB;
-    shot.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr)) return Shot{};
-    shot.width = static_cast<int>(image.width);
-    shot.height = static_cast<int>(image.height);
-    return shot;
-}
-
 TEST_F(HostRunTest, TouchToStartAndTheExitQuestionShowTheirOwnTextsUnobstructed) {
     std::ofstream(dir / "script.txt") << "290 back\n";
-    const HostRun result = run("--headless --fixed-dt --frames 330 --seed 1 --clock '2026-01-01 09:00:00'"
+    const HostResult result = run("--headless --fixed-dt --frames 330 --seed 1 --clock '2026-01-01 09:00:00'"
                                " --java language=en --java country=US --data '" + (dir / "data").string() +
                                "' --script '" + (dir / "script.txt").string() + "' --screenshot 280:'" +
                                (dir / "start.png").string() + "' --screenshot 329:'" + (dir / "exit.png").string() + "'");
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const Shot start = readShot(dir / "start.png");
-    const Shot exit = readShot(dir / "exit.png");
-    ASSERT_EQ(start.width, 1136);
-    ASSERT_EQ(exit.width, 1136);
+    const Screenshot start((dir / "start.png").string());
+    const Screenshot exit((dir / "exit.png").string());
+    ASSERT_EQ(start.width(), 1136);
+    ASSERT_EQ(exit.width(), 1136);
 
     // Touch-to-start: the background is a plain gradient across the middle of the screen, and the
     // prompt at the bottom carries light letters in its middle, not over its whole width.
@@ -210,11 +125,11 @@ TEST_F(HostRunTest, OpenSwitchesToAScreenOfTheLibrarysTableAndRefusesOtherNames)
     // scene change's own steps, once.
     std::ofstream(dir / "open.txt") << "200 open exploselect\n";
     const fs::path log = dir / "open.log";
-    const HostRun opened = run("--headless --fixed-dt --frames 300 --seed 1 --clock '2026-01-01 09:00:00' --data '" +
+    const HostResult opened = run("--headless --fixed-dt --frames 300 --seed 1 --clock '2026-01-01 09:00:00' --data '" +
                                (dir / "data").string() + "' --script '" + (dir / "open.txt").string() + "' --log '" +
                                log.string() + "'");
     ASSERT_EQ(opened.exitCode, 0) << opened.output;
-    const std::string text = fileBytes(log);
+    const std::string text = qmtest::readFile(log.string());
     const size_t open = text.find("HostScreens: open exploselect");
     ASSERT_NE(open, std::string::npos) << text;
     for (const char* step : {"SceneChange 271", "SceneChange 276", "SceneChange 278"}) {
@@ -226,7 +141,7 @@ TEST_F(HostRunTest, OpenSwitchesToAScreenOfTheLibrarysTableAndRefusesOtherNames)
     std::ofstream(dir / "bad.txt") << "# one good name, one bad\n"
                                       "10 open exploselect\n"
                                       "20 open nowhere\n";
-    const HostRun refused = run("--headless --fixed-dt --frames 30 --data '" + (dir / "data").string() + "' --script '" +
+    const HostResult refused = run("--headless --fixed-dt --frames 30 --data '" + (dir / "data").string() + "' --script '" +
                                 (dir / "bad.txt").string() + "' --screenshot 29:'" + (dir / "never.png").string() + "'");
     EXPECT_EQ(refused.exitCode, 2) << refused.output;
     EXPECT_NE(refused.output.find("line 3: no screen \"nowhere\" to open (screens: exploselect"), std::string::npos)
@@ -236,7 +151,7 @@ TEST_F(HostRunTest, OpenSwitchesToAScreenOfTheLibrarysTableAndRefusesOtherNames)
 }
 
 TEST_F(HostRunTest, WithoutADisplayItRunsHeadlessAndSaysSo) {
-    const HostRun result = run("--frames 3 --fixed-dt --data '" + (dir / "data").string() + "'", "-u DISPLAY");
+    const HostResult result = run("--frames 3 --fixed-dt --data '" + (dir / "data").string() + "'", "-u DISPLAY");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("no display, running headless"), std::string::npos) << result.output;
 
@@ -244,7 +159,7 @@ TEST_F(HostRunTest, WithoutADisplayItRunsHeadlessAndSaysSo) {
     std::ofstream(dir / "quit.txt") << "5 quit\n";
     for (const char* how : {"--headless", ""}) {
         SCOPED_TRACE(how);
-        const HostRun endless = run(std::string(how) + " --fixed-dt --data '" + (dir / "data").string() + "' --script '" +
+        const HostResult endless = run(std::string(how) + " --fixed-dt --data '" + (dir / "data").string() + "' --script '" +
                                         (dir / "quit.txt").string() + "'",
                                     "-u DISPLAY");
         EXPECT_EQ(endless.exitCode, 0) << endless.output;
@@ -279,10 +194,10 @@ TEST_F(HostRunTest, WindowTakesTheBackKeyAndClosingItEndsTheRunWithZero) {
     Display* display = server.display();
     ASSERT_NE(display, nullptr) << "Xvfb did not start";
     const std::string shot = (dir / "window.png").string();
-    const pid_t host = fork();
-    ASSERT_GE(host, 0);
-    if (host == 0) {
-        const std::string line = command("--data '" + (dir / "data").string() + "' --screenshot 3:'" + shot + "'",
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        const std::string line = host.command("--data '" + (dir / "data").string() + "' --screenshot 3:'" + shot + "'",
                                          "DISPLAY=" + server.name());
         execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -296,7 +211,7 @@ TEST_F(HostRunTest, WindowTakesTheBackKeyAndClosingItEndsTheRunWithZero) {
     };
     Window window = 0;
     EXPECT_TRUE(waitFor([&] { return (window = findWindow(display, "Quillmarch")) != 0 && fs::exists(shot); }))
-        << output();
+        << host.output();
 
     // Escape is the back key: the activity reports it from a Java thread through the export.
     if (window) {
@@ -309,9 +224,9 @@ TEST_F(HostRunTest, WindowTakesTheBackKeyAndClosingItEndsTheRunWithZero) {
         key.same_screen = True;
         XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
         XFlush(display);
-        EXPECT_TRUE(waitFor([&] { return output().find("BackBtn") != std::string::npos ||
-                                         output().find("Push Back Btn") != std::string::npos; }))
-            << output();
+        EXPECT_TRUE(waitFor([&] { return host.output().find("BackBtn") != std::string::npos ||
+                                         host.output().find("Push Back Btn") != std::string::npos; }))
+            << host.output();
 
         XEvent close{};
         close.xclient.type = ClientMessage;
@@ -323,17 +238,17 @@ TEST_F(HostRunTest, WindowTakesTheBackKeyAndClosingItEndsTheRunWithZero) {
         XFlush(display);
     }
     int status = 0;
-    const bool ended = waitFor([&] { return waitpid(host, &status, WNOHANG) == host; });
+    const bool ended = waitFor([&] { return waitpid(program, &status, WNOHANG) == program; });
     if (!ended) {
-        kill(host, SIGKILL);
-        waitpid(host, &status, 0);
+        kill(program, SIGKILL);
+        waitpid(program, &status, 0);
     }
-    ASSERT_TRUE(ended) << "the host did not end when its window was closed\n" << output();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output();
-    png_uint_32 width = 0, height = 0;
-    ASSERT_TRUE(pngSize(shot, width, height));
-    EXPECT_EQ(width, 1136u);
-    EXPECT_EQ(height, 640u);
+    ASSERT_TRUE(ended) << "the host did not end when its window was closed\n" << host.output();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << host.output();
+    const Screenshot picture(shot);
+    ASSERT_TRUE(picture.ok());
+    EXPECT_EQ(picture.width(), 1136);
+    EXPECT_EQ(picture.height(), 640);
 }
 
 TEST_F(HostRunTest, WhatItCannotStartWithoutIsNamed) {
@@ -360,7 +275,7 @@ TEST_F(HostRunTest, WhatItCannotStartWithoutIsNamed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const HostRun result = run(c.arguments, c.environment);
+        const HostResult result = run(c.arguments, c.environment);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
         EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
     }

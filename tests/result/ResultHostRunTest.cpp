@@ -3,63 +3,16 @@
 // continent, with the saved Stage row and gold read back from the database.
 #include <gtest/gtest.h>
 
-#include <png.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
-#include "TempFolder.h"
+#include "HostRun.h"
 
 namespace {
 
-struct Pixel {
-    int r = -1, g = -1, b = -1;
-};
-
-// The colour at a window point of a screenshot (row 0 is the top of the screen).
-Pixel pixelAt(const std::string& file, int x, int yFromTop) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-    const size_t at = (static_cast<size_t>(yFromTop) * image.width + static_cast<size_t>(x)) * 3;
-    return {pixels[at], pixels[at + 1], pixels[at + 2]};
-}
-
-bool near(const Pixel& p, int r, int g, int b, int tolerance) {
-    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
-}
-
-std::string readAll(const std::string& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string queryRow(const std::string& database, const std::string& sql) {
-    sqlite3* db = nullptr;
-    std::string row;
-    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-                if (i) row += '|';
-                row += std::to_string(sqlite3_column_int(statement, i));
-            }
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return row;
-}
+using qmtest::Pixel;
+using qmtest::Screenshot;
 
 // Frames of the run: the tap that starts the tutorial battle (after the title and the
 // touch-to-start fade), the pause button, the back key that closes it, the line from the player's
@@ -74,48 +27,47 @@ constexpr const char* kScript =
 } // namespace
 
 TEST(ResultHostRunTest, TheTutorialIsPausedWonAndDoneLeadsToTheContinentWithTheResultSaved) {
-    qmtest::TempFolder folder;
-    folder.writeFile("script.txt", kScript);
-    const std::string command =
-        "env ASAN_OPTIONS=handle_segv=0:intercept_tls_get_addr=0:detect_leaks=1"
-        " LSAN_OPTIONS=suppressions=" QM_LSAN_SUPPRESSIONS ":print_suppressions=0 '" QM_HOST_PROGRAM
-        "' --headless --fixed-dt --seed 7 --clock '2026-12-01 10:00:00' --frames 1500 --data '" +
-        folder.path("data") + "' --script '" + folder.path("script.txt") + "' --screenshot 420:'" +
-        folder.path("battle.png") + "' --screenshot 445:'" + folder.path("pause.png") + "' --screenshot 1350:'" +
-        folder.path("success.png") + "' --log '" + folder.path("run.log") + "' > '" + folder.path("out.txt") +
-        "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readAll(folder.path("out.txt"));
-    const std::string log = readAll(folder.path("run.log"));
+    qmtest::HostRunner host;
+    qmtest::HostOptions options;
+    options.frames = 1500;
+    options.seed = 7;
+    options.clock = "2026-12-01 10:00:00";
+    options.script = kScript;
+    options.screenshots = {{420, "battle.png"}, {445, "pause.png"}, {1350, "success.png"}};
+    const qmtest::HostResult result = host.run(options);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string& log = result.log;
     if (const char* keep = std::getenv("QM_SHOT_DIR")) {
         for (const char* name : {"pause.png", "success.png"}) {
-            std::system(("cp '" + folder.path(name) + "' '" + keep + "/host-" + name + "'").c_str());
+            qmtest::copyFile(host.path(name), std::string(keep) + "/host-" + name);
         }
     }
+    const Screenshot battle(host.path("battle.png")), pause(host.path("pause.png")), success(host.path("success.png"));
 
     // The pause pop-up over the dimmed field: the tutorial's unit type has one send level, lit;
     // the other three are locked.
-    const Pixel field = pixelAt(folder.path("battle.png"), 1100, 400);
-    const Pixel dimmed = pixelAt(folder.path("pause.png"), 1100, 400);
-    EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (field.r + field.g + field.b) * 3 / 4) << "the field is dimmed";
-    EXPECT_TRUE(near(pixelAt(folder.path("pause.png"), 415, 268), 0xf3, 0x9c, 0x12, 24)) << "level 1 lit";
+    const Pixel field = battle.atWindow(1100, 400);
+    const Pixel dimmed = pause.atWindow(1100, 400);
+    EXPECT_LT(dimmed.sum(), field.sum() * 3 / 4) << "the field is dimmed";
+    EXPECT_TRUE(pause.atWindow(415, 268).near(0xf39c12, 24)) << "level 1 lit";
     for (int x : {505, 594, 683}) {
-        EXPECT_TRUE(near(pixelAt(folder.path("pause.png"), x, 268), 0x4a, 0x4a, 0x4a, 16)) << "locked at " << x;
+        EXPECT_TRUE(pause.atWindow(x, 268).near(0x4a4a4a, 16)) << "locked at " << x;
     }
     EXPECT_NE(log.find("[java] JniStartAdView()"), std::string::npos) << "the banner while paused";
     EXPECT_NE(log.find("[java] JniEndAdView()"), std::string::npos);
 
     // The success page's three stars, lit.
     for (int x : {453, 553, 653}) {
-        EXPECT_TRUE(near(pixelAt(folder.path("success.png"), x, 150), 0xf1, 0xc4, 0x0f, 24)) << "star at " << x;
+        EXPECT_TRUE(success.atWindow(x, 150).near(0xf1c40f, 24)) << "star at " << x;
     }
     EXPECT_NE(log.find("tmpStageInfo.nStage = 0"), std::string::npos);
     EXPECT_NE(log.find("SceneChange 236 SCENE_STATE_CONTINENT"), std::string::npos) << "Done leads to the continent";
 
     // Saved: the Stage row of the tutorial stage (three stars, best and latest time alike), the
     // reached stage and the gold of a first three-star clear, credited by Done.
-    const std::string database = folder.path("data/QMV.Vexlo");
-    const std::string stage = queryRow(database, "SELECT Time, Star, LastTime, LastStar FROM Stage WHERE Row = 0");
+    const std::string database = host.database();
+    const std::string stage =
+        qmtest::hostdb::queryRow(database, "SELECT Time, Star, LastTime, LastStar FROM Stage WHERE Row = 0");
     ASSERT_FALSE(stage.empty());
     int time = 0, star = 0, lastTime = 0, lastStar = 0;
     ASSERT_EQ(std::sscanf(stage.c_str(), "%d|%d|%d|%d", &time, &star, &lastTime, &lastStar), 4) << stage;
@@ -123,5 +75,5 @@ TEST(ResultHostRunTest, TheTutorialIsPausedWonAndDoneLeadsToTheContinentWithTheR
     EXPECT_EQ(star, 3);
     EXPECT_EQ(lastTime, time);
     EXPECT_EQ(lastStar, 3);
-    EXPECT_EQ(queryRow(database, "SELECT Gold, Stage FROM GameData"), "100|1");
+    EXPECT_EQ(qmtest::hostdb::queryRow(database, "SELECT Gold, Stage FROM GameData"), "100|1");
 }

@@ -115,6 +115,12 @@ void TouchDispatcher::dispatchTargeted(Phase phase, TouchSet& remaining) {
     if (m_targeted.empty()) return;
     TouchSet touches = remaining;
     for (Touch* touch : touches) {
+        // After its begin, a touch that no targeted delegate claimed goes only to the standard
+        // ones: no copy of the list is needed for it.
+        if (phase != Phase::Began &&
+            std::none_of(m_targeted.begin(), m_targeted.end(), [&](const auto& handler) { return handler->claims(touch); })) {
+            continue;
+        }
         const HandlerList handlers = m_targeted; // delegates may register or unregister meanwhile
         for (const auto& handler : handlers) {
             if (handler->removed) continue;
@@ -143,22 +149,45 @@ void TouchDispatcher::dispatchTargeted(Phase phase, TouchSet& remaining) {
     }
 }
 
+namespace {
+
+void deliverStandard(TouchDelegate* delegate, TouchDispatcher::Phase phase, const TouchSet& touches) {
+    switch (phase) {
+    case TouchDispatcher::Phase::Began: delegate->onTouchesBegan(touches); break;
+    case TouchDispatcher::Phase::Moved: delegate->onTouchesMoved(touches); break;
+    case TouchDispatcher::Phase::Ended: delegate->onTouchesEnded(touches); break;
+    case TouchDispatcher::Phase::Cancelled: delegate->onTouchesCancelled(touches); break;
+    }
+}
+
+} // namespace
+
 void TouchDispatcher::dispatchStandard(Phase phase, const TouchSet& touches) {
     if (touches.empty() || m_standard.empty()) return;
-    const HandlerList handlers = m_standard;
+    if (m_standard.size() == 1) {
+        // The usual case (one multi-touch screen): holding its handler is enough to survive an
+        // unregistration from inside the call, and needs no copy of the list.
+        const std::shared_ptr<Handler> only = m_standard.front();
+        if (!only->removed) deliverStandard(only->delegate, phase, touches);
+        return;
+    }
+    const HandlerList handlers = m_standard; // delegates may register or unregister meanwhile
     for (const auto& handler : handlers) {
-        if (handler->removed) continue;
-        switch (phase) {
-        case Phase::Began: handler->delegate->onTouchesBegan(touches); break;
-        case Phase::Moved: handler->delegate->onTouchesMoved(touches); break;
-        case Phase::Ended: handler->delegate->onTouchesEnded(touches); break;
-        case Phase::Cancelled: handler->delegate->onTouchesCancelled(touches); break;
-        }
+        if (!handler->removed) deliverStandard(handler->delegate, phase, touches);
     }
 }
 
 void TouchDispatcher::dispatch(Phase phase, const TouchSet& touches) {
     if (touches.empty() || !m_dispatchEvents || m_suspended) return;
+    const bool anyClaimed =
+        phase == Phase::Began || std::any_of(m_targeted.begin(), m_targeted.end(), [&](const auto& handler) {
+            return std::any_of(touches.begin(), touches.end(), [&](Touch* touch) { return handler->claims(touch); });
+        });
+    if (m_targeted.empty() || !anyClaimed) {
+        // Nothing can swallow a touch: the standard delegates get them all as collected.
+        dispatchStandard(phase, touches);
+        return;
+    }
     TouchSet remaining = touches;
     dispatchTargeted(phase, remaining);
     dispatchStandard(phase, remaining);
@@ -176,6 +205,7 @@ void TouchDispatcher::forgetTouch(Touch* touch) {
 TouchSet TouchDispatcher::collect(Phase phase, int count, const int ids[], const float xs[], const float ys[]) {
     TouchSet touches;
     if (count <= 0 || !ids || !xs || !ys) return touches;
+    touches.reserve(static_cast<std::size_t>(std::min<int>(count, static_cast<int>(kMaxTouches))));
     for (int i = 0; i < count; ++i) {
         Point view(xs[i], ys[i]);
         if (!std::isfinite(view.x) || !std::isfinite(view.y)) {

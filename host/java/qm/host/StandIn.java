@@ -19,6 +19,7 @@ public final class StandIn {
     // so a fixed-step run meets every callback at the same frame.
     private static boolean frameClock = false;
     private static long frameMicros = 0;                           // the host's time on that clock
+    private static boolean frameRunning = false;                   // the host is drawing a frame
     private static final List<Long> dueMicros = new ArrayList<>(); // callbacks not yet run, by due time
 
     private StandIn() {}
@@ -124,22 +125,31 @@ public final class StandIn {
     public static synchronized void useFrameClock(boolean on) {
         frameClock = on;
         frameMicros = 0;
+        frameRunning = false;
     }
 
     /** The host's frame is over: the frame clock moves on, and callbacks it reaches may run. */
     public static synchronized void advanceFrameClock(long micros) {
         frameMicros += Math.max(0, micros);
+        frameRunning = false;
         StandIn.class.notifyAll();
     }
 
-    /** Waits until every callback the frame clock has reached has run; false on time-out. */
+    /**
+     * Waits until every callback the frame clock has reached has run, before the host draws its next
+     * frame; false on time-out. Callbacks asked for during that frame wait for the clock to move on,
+     * so none runs while the frame is drawn.
+     */
     public static boolean settleFrameClock(long timeoutMs) {
         long end = System.currentTimeMillis() + timeoutMs;
         synchronized (StandIn.class) {
             while (true) {
                 boolean waiting = false;
                 for (long due : dueMicros) waiting |= due <= frameMicros;
-                if (!waiting) return true;
+                if (!waiting) {
+                    frameRunning = true;
+                    return true;
+                }
                 long left = end - System.currentTimeMillis();
                 if (left <= 0) return false;
                 try {
@@ -156,7 +166,11 @@ public final class StandIn {
         final Long due;
         synchronized (StandIn.class) {
             pendingCallbacks++;
-            due = frameClock ? Long.valueOf(frameMicros + Math.max(0, delayMs) * 1000L) : null;
+            long at = frameMicros + Math.max(0, delayMs) * 1000L;
+            // Asked for while a frame is drawn, a callback without delay waits for the frame's end: at
+            // once, it would meet the game thread at a point of the frame that wall time decides.
+            if (frameRunning && at == frameMicros) at += 1;
+            due = frameClock ? Long.valueOf(at) : null;
             if (due != null) dueMicros.add(due);
         }
         Thread thread = new Thread(() -> {
