@@ -37,7 +37,6 @@ constexpr int kTextExitQuestion = 42;
 constexpr int kTextReview = 26;
 constexpr int kTextReviewAgain = 28;
 constexpr int kTextReviewThanks = 29;
-constexpr float kDesignWidth = 1136.0f;
 
 std::string systemString(int id) {
     return LanguageMgr::getInstance()->getSystemString(static_cast<QM_SYSTEM_STRING_STATE>(id), 0, 0, 0);

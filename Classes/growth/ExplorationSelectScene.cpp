@@ -5,6 +5,7 @@
 #include "core/GameInfoMgr.h"
 #include "core/LanguageMgr.h"
 #include "core/ResourceManager.h"
+#include "core/ScreenScene.h"
 #include "core/SoundManager.h"
 #include "core/UserInfoMgr.h"
 #include "core/WorldMapMgr.h"
@@ -47,14 +48,7 @@ std::string systemString(QM_SYSTEM_STRING_STATE id, int a = 0) {
 
 engine::Scene* ExplorationSelectScene::scene() {
     auto* layer = new ExplorationSelectScene();
-    engine::Scene* scene = engine::Scene::create();
-    if (!layer->init()) {
-        delete layer;
-        return scene;
-    }
-    layer->autorelease();
-    scene->addChild(layer);
-    return scene;
+    return ScreenScene::sceneWithLayer(layer, layer->init());
 }
 
 QMDBtn* ExplorationSelectScene::makeButton(const char* image, void (ExplorationSelectScene::*callback)(engine::Ref*)) {
