@@ -115,7 +115,7 @@ const char* hostUsage() {
            "  460 resume                      and comes back\n"
            "  500 set purchase fail           change one --java setting from this frame on\n"
            "  600 open exploselect            switch to a screen no scene leads to (as a scene change\n"
-           "                                  does); the names: exploselect\n"
+           "                                  does); the names: exploselect download field\n"
            "  600 call qv.Fernhollow.Quillmarch startCloudRestore user1\n"
            "                                  a static Java method called on a Java thread of its own\n"
            "  900 quit                        stop the host (exit 0)\n";

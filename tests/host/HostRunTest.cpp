@@ -148,6 +148,16 @@ TEST_F(HostRunTest, OpenSwitchesToAScreenOfTheLibrarysTableAndRefusesOtherNames)
         << refused.output;
     EXPECT_EQ(refused.output.find("line 2:"), std::string::npos) << refused.output;
     EXPECT_FALSE(fs::exists(dir / "never.png"));
+
+    // The help names every screen the library takes.
+    const size_t from = refused.output.find("(screens: ");
+    ASSERT_NE(from, std::string::npos);
+    const size_t to = refused.output.find(')', from);
+    const std::string names = refused.output.substr(from + 10, to - from - 10);
+    const HostResult help = run("--help");
+    const size_t line = help.output.find("the names: ");
+    ASSERT_NE(line, std::string::npos) << help.output;
+    EXPECT_EQ(help.output.substr(line + 11, help.output.find('\n', line) - line - 11), names);
 }
 
 TEST_F(HostRunTest, WithoutADisplayItRunsHeadlessAndSaysSo) {

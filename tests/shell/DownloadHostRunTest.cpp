@@ -4,15 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-#include "TempFolder.h"
+#include "HostRun.h"
 #include "engine/render/TrueTypeFont.h"
 
 namespace {
@@ -71,37 +67,27 @@ int textWidth(const std::string& text) {
     return maxX < 0 ? 0 : maxX - minX + 1;
 }
 
-std::string readAll(const std::string& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 } // namespace
 
 TEST(DownloadHostRunTest, OpenDownloadShowsTheProgressThenTheTitle) {
-    qmtest::TempFolder folder;
+    qmtest::HostRunner host;
+    qmtest::HostOptions options;
     // Touch-to-start from frame 270; the download screen fades in from 300 (1 s) and asks at about
     // 306; the stand-in reports 0.5 90 frames later and says go-next 90 frames after that, then the
     // 1 s fade to the title.
-    folder.writeFile("script.txt", "300 open download\n");
-    const std::string command =
-        "env ASAN_OPTIONS=handle_segv=0:intercept_tls_get_addr=0:detect_leaks=1"
-        " LSAN_OPTIONS=suppressions=" QM_LSAN_SUPPRESSIONS ":print_suppressions=0 '" QM_HOST_PROGRAM
-        "' --headless --fixed-dt --frames 600 --seed 1 --clock '2026-01-01 09:00:00' --java downloadDelayMs=1500"
-        " --data '" +
-        folder.path("data") + "' --script '" + folder.path("script.txt") + "' --screenshot 380:'" +
-        folder.path("start.png") + "' --screenshot 440:'" + folder.path("progress.png") + "' --screenshot 580:'" +
-        folder.path("title.png") + "' --log '" + folder.path("run.log") + "' > '" + folder.path("out.txt") + "' 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string log = readAll(folder.path("run.log"));
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readAll(folder.path("out.txt")) << log;
-    EXPECT_NE(log.find("JNIRequestXmlDownload()"), std::string::npos) << log;
-    EXPECT_EQ(log.find("JNIRequestXmlDownload()"), log.rfind("JNIRequestXmlDownload()")) << "asked once";
-
+    options.frames = 600;
+    options.seed = 1;
+    options.clock = "2026-01-01 09:00:00";
+    options.java = {"downloadDelayMs=1500"};
+    options.script = "300 open download\n";
+    options.screenshots = {{380, "start.png"}, {440, "progress.png"}, {580, "title.png"}};
+    const qmtest::HostResult result = host.run(options);
+    ASSERT_EQ(result.exitCode, 0) << result.output << result.log;
+    EXPECT_EQ(result.count("JNIRequestXmlDownload()"), 1u) << result.log;
     Shot start, progress, title;
-    ASSERT_TRUE(start.read(folder.path("start.png")));
-    ASSERT_TRUE(progress.read(folder.path("progress.png")));
-    ASSERT_TRUE(title.read(folder.path("title.png")));
+    ASSERT_TRUE(start.read(host.path("start.png")));
+    ASSERT_TRUE(progress.read(host.path("progress.png")));
+    ASSERT_TRUE(title.read(host.path("title.png")));
     // The label alone on black, centred at (568, 320).
     const Ink at0 = inkOf(start, 368, 280, 768, 360);
     const Ink at50 = inkOf(progress, 368, 280, 768, 360);
@@ -116,9 +102,5 @@ TEST(DownloadHostRunTest, OpenDownloadShowsTheProgressThenTheTitle) {
     // Then the white title again: the start-up chain ran a second time.
     EXPECT_EQ(title.lum(100, 100), 255);
     EXPECT_EQ(title.lum(1000, 600), 255);
-    size_t chains = 0;
-    for (size_t at = log.find("initUserInfoMgr 8 loadLangOption"); at != std::string::npos;
-         at = log.find("initUserInfoMgr 8 loadLangOption", at + 1))
-        ++chains;
-    EXPECT_EQ(chains, 2u) << log;
+    EXPECT_EQ(result.count("initUserInfoMgr 8 loadLangOption"), 2u) << result.log;
 }
