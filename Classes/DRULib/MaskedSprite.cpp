@@ -27,8 +27,12 @@ MaskedSprite* MaskedSprite::spriteWithFile(const std::string& file) {
 
 bool MaskedSprite::initWithFile(const std::string& file) {
     engine::log("MaskedSprite::initWithFile()");
-    if (!engine::Sprite::initWithFile(file)) return false;
-    m_pMaskTexture = engine::TextureCache::getInstance().addImage(kMaskFile);
+    // The picture and its mask are sampled at the same coordinates, 0 to 1 over each picture, so
+    // neither may sit in a shared texture page.
+    engine::TextureCache& cache = engine::TextureCache::getInstance();
+    engine::Texture2D* picture = cache.addImageOutsidePages(file);
+    if (!picture || !engine::Sprite::initWithTexture(picture)) return false;
+    m_pMaskTexture = cache.addImageOutsidePages(kMaskFile);
     auto* program = new engine::ShaderProgram();
     program->setName("MaskedSprite");
     if (program->initWithFiles(kVertexFile, kFragmentFile)) {

@@ -80,7 +80,8 @@ bool BladeTrail::initWithMaximumPoint(int maxPoints) {
     m_vecPoints.reserve(static_cast<size_t>(std::max(maxPoints, 3)) + 1);
     m_bFinished = false;
     m_bDrawn = false;
-    m_pTexture.reset(engine::TextureCache::getInstance().addImage(kTextureFile));
+    // Its own texture, never a page's: the strip samples the whole picture, 0 to 1.
+    m_pTexture.reset(engine::TextureCache::getInstance().addImageOutsidePages(kTextureFile));
     return true;
 }
 
@@ -89,7 +90,14 @@ int BladeTrail::getVertexCount() const {
     return n >= 3 ? 2 * n - 2 : 0;
 }
 
-void BladeTrail::setTexture(engine::Texture2D* texture) { m_pTexture.reset(texture); }
+void BladeTrail::setTexture(engine::Texture2D* texture) {
+    // A picture packed in a shared page is swapped for its texture of its own (see init).
+    if (texture && texture->getPage() && !texture->getPath().empty()) {
+        if (engine::Texture2D* own = engine::TextureCache::getInstance().addImageOutsidePages(texture->getPath()))
+            texture = own;
+    }
+    m_pTexture.reset(texture);
+}
 
 void BladeTrail::push(engine::Point point) {
     if (m_bFinished) return;

@@ -149,9 +149,10 @@ void BM_FieldFlingFrameBareNodes(benchmark::State& state) {
 }
 BENCHMARK(BM_FieldFlingFrameBareNodes)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
-// One tile at rest on the screen: its full picture decoded, made a sprite, uploaded and drawn. The
-// drop that puts it back (far away, texture out of the cache) is left out of the time.
-void BM_FieldTileLoad(benchmark::State& state) {
+// One tile at rest on the screen: its full picture decoded and made a sprite, and with `draw` the
+// frame that uploads and draws it. The drop that puts it back (far away, texture out of the cache)
+// is left out of the time.
+void tileLoad(benchmark::State& state, bool draw) {
     setUp();
     std::unique_ptr<engine::GLContext> context = headless(state);
     if (!context) return;
@@ -169,13 +170,16 @@ void BM_FieldTileLoad(benchmark::State& state) {
         for (auto _ : state) {
             tile->setLastX(0.0f);
             if (tile->MapLoad()) ++loads;
-            director->stepFrame(kFrame);
-            glFinish();
+            if (draw) {
+                director->stepFrame(kFrame);
+                glFinish();
+            }
             state.PauseTiming();
             holder->setPositionX(5000.0f);
             tile->MapLoad();
             holder->setPositionX(0.0f);
             director->stepFrame(0.0f);
+            glFinish();
             state.ResumeTiming();
         }
         if (loads != static_cast<long>(state.iterations())) state.SkipWithError("a tile did not load");
@@ -183,6 +187,35 @@ void BM_FieldTileLoad(benchmark::State& state) {
     endScene();
     context.reset();
 }
+
+void BM_FieldTileLoad(benchmark::State& state) { tileLoad(state, true); }
 BENCHMARK(BM_FieldTileLoad)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// The part of it before the frame: the decode and the sprite.
+void BM_FieldTileLoadDecodeOnly(benchmark::State& state) { tileLoad(state, false); }
+BENCHMARK(BM_FieldTileLoadDecodeOnly)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// The frame of the same screen with the tile's small picture, for the frame's own share.
+void BM_FieldTileFrameWithoutLoad(benchmark::State& state) {
+    setUp();
+    std::unique_ptr<engine::GLContext> context = headless(state);
+    if (!context) return;
+    {
+        engine::Director* director = engine::Director::getInstance();
+        engine::Scene* scene = engine::Scene::create();
+        FieldBackgroundNode* tile = FieldBackgroundNode::create();
+        tile->initFieldAreaLayer(9);
+        scene->addChild(tile);
+        director->runWithScene(scene);
+        director->stepFrame(0.0f);
+        for (auto _ : state) {
+            director->stepFrame(kFrame);
+            glFinish();
+        }
+    }
+    endScene();
+    context.reset();
+}
+BENCHMARK(BM_FieldTileFrameWithoutLoad)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 } // namespace

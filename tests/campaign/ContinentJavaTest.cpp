@@ -1,7 +1,9 @@
 // The continent screen's requests to Java, on the real JVM: the achievement and ranking buttons,
-// the store page of the review question, and a store without those buttons.
+// the store page of the review question, and a store without those buttons; the field map's exit
+// question (banner, quit, shop) and its store page.
 #include "ShellFixture.h"
 #include "campaign/ContinentScene.h"
+#include "campaign/FieldScene.h"
 #include "core/DefaultData.h"
 #include "core/UserInfoMgr.h"
 #include "core/WorldMapMgr.h"
@@ -87,6 +89,55 @@ TEST_F(ContinentJavaTest, ReviewYesSavesTheAnswerAndOpensTheStorePage) {
     SQLite3Manager::getInstance()->closeDatabase();
     SQLite3Manager::getInstance()->initSQLite3Manager();
     EXPECT_TRUE(UserInfoMgr::getInstance()->getReviewReward());
+}
+
+TEST_F(ContinentJavaTest, FieldExitQuestionShowsTheBannerAndItsYesQuits) {
+    GameInfoMgr::getInstance()->setStoreNum(1);
+    BuildManager* build = BuildManager::getInstance();
+    const int market = build->m_nMarketState;
+    build->m_nMarketState = 3;
+    engine::Scene* scene = FieldScene::scene();
+    director()->runWithScene(scene);
+    frames(60);
+    auto* field = dynamic_cast<FieldScene*>(scene->getChildren().front());
+    ASSERT_NE(field, nullptr);
+    And_BackBtnMgr::getInstance()->setChkFlag(true);
+    frames(1);
+    ASSERT_TRUE(field->getExitPopup()->getActivation());
+    field->callShopCallback(nullptr);
+    field->callHomeCallback(nullptr);
+    field->getExitPopup()->YesCallback(nullptr);
+    qmtest::Jvm::get().awaitIdle();
+    const std::vector<std::string> expected = {"JniStartAdView()", "JniCallShop(3)", "JniCallHome()", "JniEndAdView()",
+                                               "JNIPushBackBtn()"};
+    std::vector<std::string> seen;
+    for (const std::string& call : calls()) {
+        for (const std::string& e : expected) {
+            if (call == e) seen.push_back(call);
+        }
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(field->getExitPopup()->getActivation());
+    EXPECT_EQ(field->getShopBtn()->getParent(), nullptr);
+    build->m_nMarketState = market;
+}
+
+TEST_F(ContinentJavaTest, FieldReviewYesOpensTheStorePageAndWaitsForTheReturn) {
+    GameInfoMgr::getInstance()->setStoreNum(1);
+    UserInfoMgr::getInstance()->setReviewReward(false);
+    engine::Scene* scene = FieldScene::scene();
+    director()->runWithScene(scene);
+    frames(60);
+    auto* field = dynamic_cast<FieldScene*>(scene->getChildren().front());
+    ASSERT_NE(field, nullptr);
+    field->openPopupReview();
+    field->getReviewPopup()->YesCallback(nullptr);
+    qmtest::Jvm::get().awaitIdle();
+    bool opened = false;
+    for (const std::string& call : calls()) opened = opened || call.rfind("JniOpenURL(", 0) == 0;
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(field->getReviewPending());
+    EXPECT_FALSE(UserInfoMgr::getInstance()->getReviewReward()) << "answered only on the return";
 }
 
 } // namespace

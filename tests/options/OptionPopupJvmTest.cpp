@@ -14,6 +14,7 @@
 
 #include "ShellFixture.h"
 #include "app/TitleScene.h"
+#include "campaign/ContinentScene.h"
 #include "campaign/WorldMapScene.h"
 #include "core/CloudSave.h"
 #include "core/DefaultData.h"
@@ -458,6 +459,45 @@ TEST_F(OptionPopupJvmTest, AnOpenQuestionHoldsTheSwitchesAndTakesTheBackKeyFirst
     EXPECT_EQ(option->getMessagePopup()->getLabel()->getString(), "Load Fail");
     option->getMessagePopup()->closePopupSystem();
     option->closePopupOption();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OptionPopupJvmTest, TheContinentScreenOpensThePopUpAndRunsTheRestoreToo) {
+    WorldMapMgr::getInstance()->setCurWorldState(WORLD_STATE_TUTORIAL);
+    GameInfoMgr* game = GameInfoMgr::getInstance();
+    game->setDoStage(2);
+    game->setSceneState(SCENE_STATE_CONTINENT);
+    engine::Scene* shown = ContinentScene::scene();
+    auto* continent = dynamic_cast<ContinentScene*>(shown->getChildren().front());
+    ASSERT_NE(continent, nullptr);
+    director()->runWithScene(shown);
+    frames(150);
+    const engine::Point at = continent->getOptionBtn()->getPosition();
+    tap(at.x, at.y);
+    frames(1);
+    PopupOption* option = continent->getOption();
+    ASSERT_NE(option, nullptr);
+    EXPECT_TRUE(option->isOpen());
+    // The back key closes it as the screen's own handler does.
+    ASSERT_TRUE(qmtest::Jvm::get().invokeLater("qv.Fernhollow.Quillmarch", "BackBtn", std::chrono::milliseconds(0)));
+    ASSERT_TRUE(qmtest::Jvm::get().awaitIdle());
+    frames(1);
+    EXPECT_FALSE(option->isOpen());
+
+    CloudSaveData progress = game->captureCloudData();
+    progress.uuid = kUuid36;
+    progress.doStage = 9;
+    java("SetUserID", {"user-3", "2"});
+    java("SuccessLoadGameData", {"1", hex(CloudSave::write(progress))});
+    frames(3);
+    ASSERT_TRUE(option->getMessagePopup()->getActivation());
+    EXPECT_EQ(game->getDoStage(), 9);
+    option->getMessagePopup()->closePopupSystem();
+    frames(2);
+    EXPECT_NE(dynamic_cast<TitleScene*>(director()->getRunningScene()->getChildren().front()), nullptr);
 }
 
 } // namespace

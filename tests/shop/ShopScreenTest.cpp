@@ -14,6 +14,7 @@
 #include "growth/ChargeScene.h"
 #include "java/IapManager.h"
 #include "ui/PopupSystem.h"
+#include "ui/PopupYesNo.h"
 #include "ui/QMDBtn.h"
 #include "engine/base/Log.h"
 #include "engine/scene/AtlasLabel.h"
@@ -418,6 +419,62 @@ TEST_F(ShopTest, CellsShowProductFourFirstWithBonusesAndTheStoresPrices) {
         for (int c = 0; c < ChargeLayer::kGoldCells; ++c) EXPECT_FALSE(panel->getGoldCell(c).picture->isVisible());
         endScene();
     }
+}
+
+TEST_F(ShopTest, GoldAndItemPackGridsShowOnlyOnTheirOwnTabs) {
+    ChargeScene* shop = runShop(true);
+    ASSERT_NE(shop, nullptr);
+    ChargeLayer* panel = shop->getChargeLayer();
+    // Gold rows 10-13: bonuses 0, 30, 50, 100; prices with cents after the dollar sign.
+    const bool goldBonus[ChargeLayer::kGoldCells] = {false, true, true, true};
+    const char* goldAmount[ChargeLayer::kGoldCells] = {"25000", "65000", "375000", "900000"};
+    for (int state : {CHARGE_STATE_GOLD, CHARGE_STATE_ITEMPACK, CHARGE_STATE_BROCCOLI}) {
+        SCOPED_TRACE(state);
+        panel->chkState(state);
+        EXPECT_EQ(panel->getChargeState(), state);
+        for (int tab = 0; tab < ChargeLayer::kTabs; ++tab) EXPECT_EQ(panel->getTab(tab)->isVisible(), tab == state) << tab;
+        for (int c = 0; c < ChargeLayer::kGoldCells; ++c) {
+            const ChargeLayer::Cell& cell = panel->getGoldCell(c);
+            const bool gold = state == CHARGE_STATE_GOLD;
+            EXPECT_EQ(cell.amount->getString(), goldAmount[c]);
+            EXPECT_EQ(cell.price->getString(), c == 0 ? "4.99" : c == 1 ? "9.99" : c == 2 ? "49.99" : "99.99");
+            EXPECT_EQ(cell.picture->isVisible(), gold);
+            EXPECT_EQ(panel->getGoldSign(c)->isVisible(), gold);
+            EXPECT_EQ(cell.badge->isVisible(), gold && goldBonus[c]) << c;
+            EXPECT_EQ(cell.mark->isVisible(), gold && goldBonus[c]) << c;
+        }
+        for (int c = 0; c < ChargeLayer::kCells; ++c) {
+            EXPECT_EQ(panel->getCell(false, c).picture->isVisible(), state == CHARGE_STATE_BROCCOLI);
+            EXPECT_FALSE(panel->getCell(true, c).picture->isVisible());
+            EXPECT_EQ(panel->getCurrencySign(c)->isVisible(), state == CHARGE_STATE_BROCCOLI);
+        }
+    }
+}
+
+TEST_F(ShopTest, ConfirmationPathAsksWithTextSixAndItsYesBuysTheSelectedProduct) {
+    ChargeScene* shop = runShop(false);
+    ASSERT_NE(shop, nullptr);
+    // The DNA tab, product 2 selected by a tap that is not a purchase yet: the question comes first.
+    ASSERT_TRUE(shop->getChargeLayer()->touchEnded(engine::Point(700.0f, 180.0f)));
+    ASSERT_EQ(shop->getChargeLayer()->getSelectIdx(), 2);
+    shop->openPopupYesNo();
+    PopupYesNo* question = shop->getPopupYesNo();
+    ASSERT_TRUE(question->getActivation());
+    EXPECT_EQ(question->getLabel()->getString(), text(6));
+    // While it is open a tap on a cell buys nothing, and the back key closes it first.
+    tap(100.0f, 180.0f);
+    EXPECT_EQ(callsStartingWith("JNISendCashBuy"), 0);
+    And_BackBtnMgr::getInstance()->setChkFlag(true);
+    frames(1);
+    EXPECT_FALSE(question->getActivation());
+    EXPECT_FALSE(shop->getIsLeaving());
+
+    shop->openPopupYesNo();
+    question->YesCallback(nullptr);
+    EXPECT_TRUE(called("JNISendCashBuy(13)"));
+    answered();
+    EXPECT_EQ(GameInfoMgr::getInstance()->getDna(), 1000 + 2250);
+    EXPECT_EQ(message(shop), text(7));
 }
 
 TEST(ShopRules, PricesTapBoundsAndProductCodes) {

@@ -3,6 +3,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+
 #include "GLStateCache.h"
 #include "engine/base/Log.h"
 #include "engine/render/GLContext.h"
@@ -65,7 +67,10 @@ void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { s_defaultAlphaF
 
 PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return s_defaultAlphaFormat; }
 
-Texture2D::~Texture2D() { releaseGL(); }
+Texture2D::~Texture2D() {
+    releaseGL();
+    if (m_page) m_page->release();
+}
 
 bool Texture2D::initWithImage(const Image* image) {
     if (!image || image->isEmpty()) return initWithImage(image, s_defaultAlphaFormat);
@@ -82,9 +87,12 @@ bool Texture2D::initWithImage(const Image* image, PixelFormat format) {
         return false;
     }
     releaseGL();
+    leavePage();
     m_failedContext = 0;
     m_width = image->getWidth();
     m_height = image->getHeight();
+    m_uPerPixel = 1.0f / float(m_width);
+    m_vPerPixel = 1.0f / float(m_height);
     m_format = format;
     m_premultiplied = true;
     m_empty = false;
@@ -115,9 +123,12 @@ bool Texture2D::initEmpty(int width, int height) {
         return false;
     }
     releaseGL();
+    leavePage();
     m_failedContext = 0;
     m_width = width;
     m_height = height;
+    m_uPerPixel = 1.0f / float(m_width);
+    m_vPerPixel = 1.0f / float(m_height);
     m_format = PixelFormat::RGBA8888;
     m_premultiplied = true;
     m_empty = true;
@@ -128,16 +139,63 @@ bool Texture2D::initEmpty(int width, int height) {
     return true;
 }
 
+bool Texture2D::initPage(int width, int height) {
+    m_uploadBlocked = true; // no transparent upload first: the page's own upload gives it storage
+    const bool ok = initEmpty(width, height);
+    m_uploadBlocked = false;
+    if (!ok) return false;
+    m_empty = false;
+    m_isPage = true;
+    return true;
+}
+
+bool Texture2D::initWithImageInPage(const Image* image, Texture2D* page, int x, int y) {
+    if (!image || image->isEmpty() || !page || !page->m_isPage || page == this) {
+        log("Texture2D: no picture or no page to place it in");
+        return false;
+    }
+    const int w = image->getWidth(), h = image->getHeight();
+    if (x < kPagePadding || y < kPagePadding || x + w + kPagePadding > page->m_width ||
+        y + h + kPagePadding > page->m_height) {
+        log("Texture2D: a %dx%d picture at (%d, %d) does not fit its page", w, h, x, y);
+        return false;
+    }
+    // Kept out of the GL until placed: the picture never gets a texture of its own.
+    m_uploadBlocked = true;
+    const bool ok = initWithImage(image, PixelFormat::RGBA8888);
+    m_uploadBlocked = false;
+    if (!ok) return false;
+    page->retain();
+    m_page = page;
+    m_pageX = x;
+    m_pageY = y;
+    m_uPerPixel = 1.0f / float(page->m_width);
+    m_vPerPixel = 1.0f / float(page->m_height);
+    if (GLContext::currentId() != 0) upload();
+    return true;
+}
+
+void Texture2D::leavePage() {
+    if (!m_page) return;
+    m_page->release();
+    m_page = nullptr;
+    m_pageX = m_pageY = 0;
+    m_writtenUpload = 0;
+}
+
 std::size_t Texture2D::getByteSize() const {
     return static_cast<std::size_t>(m_width) * m_height * bytesPerPixel(m_format);
 }
 
-bool Texture2D::isUploaded() const { return m_name != 0 && m_contextId != 0 && m_contextId == GLContext::currentId(); }
+bool Texture2D::isUploaded() const {
+    if (m_page) return m_writtenUpload != 0 && m_writtenUpload == m_page->m_pageUploads && m_page->isUploaded();
+    return m_name != 0 && m_contextId != 0 && m_contextId == GLContext::currentId();
+}
 
 std::uint32_t Texture2D::getName() {
     if (GLContext::currentId() == 0 || m_width == 0) return 0;
     if (!isUploaded() && !upload()) return 0;
-    return m_name;
+    return m_page ? m_page->m_name : m_name;
 }
 
 bool Texture2D::bind() {
@@ -166,8 +224,52 @@ bool Texture2D::preparePixels(std::vector<std::uint8_t>& out) const {
     return true;
 }
 
+bool Texture2D::writeToPage() {
+    const std::uint32_t context = GLContext::currentId();
+    if (m_page->getName() == 0) return false;
+    if (m_failedContext != 0 && m_failedContext == context) return false;
+    std::vector<std::uint8_t> rgba;
+    if (!preparePixels(rgba)) {
+        m_failedContext = context;
+        return false;
+    }
+    m_failedContext = 0;
+    // The picture with its edge rows and columns repeated kPagePadding times on every side: what
+    // clamping to the edge gives a texture of its own.
+    const int pad = kPagePadding;
+    const int pw = m_width + 2 * pad, ph = m_height + 2 * pad;
+    std::vector<std::uint8_t> padded(static_cast<std::size_t>(pw) * ph * 4);
+    for (int row = 0; row < ph; ++row) {
+        const int sy = std::min(std::max(row - pad, 0), m_height - 1);
+        const std::uint8_t* src = rgba.data() + static_cast<std::size_t>(sy) * m_width * 4;
+        std::uint8_t* dst = padded.data() + static_cast<std::size_t>(row) * pw * 4;
+        for (int i = 0; i < pad; ++i) {
+            std::copy_n(src, 4, dst + i * 4);
+            std::copy_n(src + (m_width - 1) * 4, 4, dst + (pad + m_width + i) * 4);
+        }
+        std::copy_n(src, static_cast<std::size_t>(m_width) * 4, dst + pad * 4);
+    }
+    GLRenderer::getInstance().flush();
+    glcache::bindTexture2D(m_page->m_name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, m_pageX - pad, m_pageY - pad, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        log("Texture2D: writing %dx%d into its page failed (GL error 0x%04x)", m_width, m_height, error);
+        return false;
+    }
+    m_writtenUpload = m_page->m_pageUploads;
+    if (!m_keepPixels) {
+        m_rgba.clear();
+        m_rgba.shrink_to_fit();
+    }
+    return true;
+}
+
 bool Texture2D::upload() {
     if (GLContext::currentId() == 0 || m_width == 0) return false;
+    if (m_uploadBlocked) return false;
+    if (m_page) return writeToPage();
     // A name from another context is meaningless here: forget it without deleting.
     if (m_contextId != GLContext::currentId()) {
         m_name = 0;
@@ -176,13 +278,13 @@ bool Texture2D::upload() {
     // A source that vanished is not decoded again at every draw of the same context.
     if (m_failedContext != 0 && m_failedContext == GLContext::currentId()) return false;
     std::vector<std::uint8_t> rgba;
-    if (!m_empty && !preparePixels(rgba)) {
+    if (!m_empty && !m_isPage && !preparePixels(rgba)) {
         m_failedContext = GLContext::currentId();
         return false;
     }
     m_failedContext = 0;
     std::vector<std::uint8_t> converted;
-    if (!m_empty) converted = convert(rgba, m_format);
+    if (!m_empty && !m_isPage) converted = convert(rgba, m_format);
 
     GLRenderer::getInstance().flush();
     GLuint name = m_name;
@@ -194,7 +296,8 @@ bool Texture2D::upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    const void* pixels = m_empty ? nullptr : converted.data();
+    // A page gets storage only: its members write their pixels, and nothing samples the rest.
+    const void* pixels = (m_empty || m_isPage) ? nullptr : converted.data();
     std::vector<std::uint8_t> zeros;
     if (m_empty) {
         zeros.assign(static_cast<std::size_t>(m_width) * m_height * 4, 0);
@@ -225,6 +328,7 @@ bool Texture2D::upload() {
     }
     m_name = name;
     m_contextId = GLContext::currentId();
+    if (m_isPage) ++m_pageUploads;
     // Pixels that can be decoded again are not kept in memory twice.
     if (!m_keepPixels) {
         m_rgba.clear();
@@ -244,6 +348,10 @@ void Texture2D::setAntiAliasTexParameters() { setFilter(true); }
 void Texture2D::setAliasTexParameters() { setFilter(false); }
 
 void Texture2D::setFilter(bool linear) {
+    if (m_page) {
+        if (!linear) log("Texture2D: \"%s\" shares a page and keeps smooth sampling", m_source.path.c_str());
+        return;
+    }
     m_linear = linear;
     if (!isUploaded()) return; // the upload applies it
     gl::bindTexture2D(m_name);
@@ -253,6 +361,10 @@ void Texture2D::setFilter(bool linear) {
 }
 
 void Texture2D::releaseGL() {
+    if (m_page) {
+        m_writtenUpload = 0; // the page's texture is the page's to delete
+        return;
+    }
     if (isUploaded()) gl::deleteTexture(m_name);
     m_name = 0;
     m_contextId = 0;

@@ -20,17 +20,27 @@ std::string TextureCache::keyForPath(const std::string& path) const {
     return full.empty() ? path : full;
 }
 
-Texture2D* TextureCache::addImage(const std::string& path) {
+Texture2D* TextureCache::addImage(const std::string& path) { return loadImage(path, true); }
+
+Texture2D* TextureCache::addImageOutsidePages(const std::string& path) { return loadImage(path, false); }
+
+namespace {
+// Key suffix of a picture's texture of its own, beside its paged one.
+const char* const kOutsidePagesKey = " (outside pages)";
+} // namespace
+
+Texture2D* TextureCache::loadImage(const std::string& path, bool paged) {
     if (path.empty()) {
         log("TextureCache: empty image name");
         return nullptr;
     }
     checkSearchRoots();
+    const std::string name = paged ? path : path + kOutsidePagesKey;
     // Sprites ask for the same few names over and over (every part of an animation, every avatar
     // swap): answer those without touching the file system.
-    auto known = m_byName.find(path);
+    auto known = m_byName.find(name);
     if (known != m_byName.end()) return known->second;
-    auto missed = m_missing.find(path);
+    auto missed = m_missing.find(name);
     if (missed != m_missing.end()) {
         // Logged when it was first missed. A texture cached under its key since then still answers,
         // as it would have through the search.
@@ -39,9 +49,10 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     }
     std::string full = resolveFilePath(path);
     std::string key = full.empty() ? path : full;
+    if (!paged) key += kOutsidePagesKey;
     auto found = m_textures.find(key);
     if (found != m_textures.end()) {
-        m_byName.emplace(path, found->second.get());
+        m_byName.emplace(name, found->second.get());
         return found->second.get();
     }
     Image image;
@@ -49,16 +60,68 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (image.initWithImageFile(full.empty() ? path : full)) {
         texture = RefPtr<Texture2D>(new Texture2D());
         texture->release(); // the RefPtr holds the only reference
-        if (!texture->initWithImage(&image)) texture.reset();
+        const int w = image.getWidth(), h = image.getHeight();
+        // Only the asset pack's pictures, named relative to the search roots: a file named by its
+        // full path (written or fetched at run time, or a tool's) keeps a texture of its own.
+        const bool fits = paged && path[0] != '/' && image.hasAlpha() && Texture2D::getDefaultAlphaPixelFormat() == PixelFormat::RGBA8888 &&
+                          w <= kMaxPagedSide && h <= kMaxPagedSide &&
+                          w * h <= (kMaxPagedSide / 2) * (kMaxPagedSide / 2);
+        int x = 0, y = 0;
+        Texture2D* page = fits ? placeInPage(w, h, x, y) : nullptr;
+        bool ok = page ? texture->initWithImageInPage(&image, page, x, y) : texture->initWithImage(&image);
+        if (!ok) texture.reset();
     }
     if (!texture) {
         log("TextureCache: no texture for \"%s\"", path.c_str());
-        m_missing.emplace(path, std::move(key));
+        m_missing.emplace(name, std::move(key));
         return nullptr;
     }
     m_textures[key] = texture;
-    m_byName.emplace(path, texture.get());
+    m_byName.emplace(name, texture.get());
     return texture.get();
+}
+
+Texture2D* TextureCache::placeInPage(int width, int height, int& x, int& y) {
+    const int pad = Texture2D::kPagePadding;
+    const int cw = width + 2 * pad, ch = height + 2 * pad;
+    for (Page& page : m_pages) {
+        // The lowest shelf it fits on wastes the least height.
+        Shelf* best = nullptr;
+        for (Shelf& shelf : page.shelves) {
+            if (shelf.height >= ch && kPageSide - shelf.nextX >= cw && (!best || shelf.height < best->height))
+                best = &shelf;
+        }
+        // A much taller shelf would waste its height: open a new one while there is room.
+        if (best && best->height > ch * 2 && kPageSide - page.top >= ch) best = nullptr;
+        if (!best && kPageSide - page.top >= ch) {
+            page.shelves.push_back(Shelf{page.top, ch, 0});
+            page.top += ch;
+            best = &page.shelves.back();
+        }
+        if (!best) continue;
+        x = best->nextX + pad;
+        y = best->y + pad;
+        best->nextX += cw;
+        return page.texture.get();
+    }
+    Page page;
+    page.texture = RefPtr<Texture2D>(new Texture2D());
+    page.texture->release();
+    if (!page.texture->initPage(kPageSide, kPageSide)) return nullptr;
+    page.shelves.push_back(Shelf{0, ch, cw});
+    page.top = ch;
+    m_pages.push_back(std::move(page));
+    x = pad;
+    y = pad;
+    return m_pages.back().texture.get();
+}
+
+void TextureCache::dropEmptyPages() {
+    for (auto it = m_pages.begin(); it != m_pages.end();) {
+        // Only the cache holds it: every member is gone.
+        if (it->texture->retainCount() == 1) it = m_pages.erase(it);
+        else ++it;
+    }
 }
 
 Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
@@ -122,11 +185,14 @@ void TextureCache::removeUnusedTextures() {
         if (it->second->retainCount() == 1) it = m_textures.erase(it);
         else ++it;
     }
+    dropEmptyPages();
 }
 
 void TextureCache::removeAllTextures() {
     forgetNames();
     m_textures.clear();
+    // Pages still used by live sprites' textures stay with them; none takes new pictures.
+    m_pages.clear();
 }
 
 void TextureCache::checkSearchRoots() {

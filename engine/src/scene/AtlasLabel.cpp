@@ -70,10 +70,7 @@ void AtlasLabel::setOpacity(std::uint8_t opacity) {
 void AtlasLabel::rebuild() {
     m_quads.clear();
     int columns = 0, rows = 0;
-    float tw = 1, th = 1;
     if (m_texture) {
-        tw = float(m_texture->getPixelsWide());
-        th = float(m_texture->getPixelsHigh());
         columns = m_texture->getPixelsWide() / m_itemWidth;
         rows = m_texture->getPixelsHigh() / m_itemHeight;
     }
@@ -84,8 +81,10 @@ void AtlasLabel::rebuild() {
         int index = int(ch) - m_startChar;
         if (index < 0 || index >= cells) continue;
         float x = float(m_quads.size()) * w;
-        float u0 = float((index % columns) * m_itemWidth) / tw, u1 = u0 + w / tw;
-        float v0 = float((index / columns) * m_itemHeight) / th, v1 = v0 + h / th;
+        // The cell's corners in the coordinates of the GL texture drawn (its own, or its page's).
+        const float cx = float((index % columns) * m_itemWidth), cy = float((index / columns) * m_itemHeight);
+        float u0 = m_texture->texCoordU(cx), u1 = m_texture->texCoordU(cx + w);
+        float v0 = m_texture->texCoordV(cy), v1 = m_texture->texCoordV(cy + h);
         Quad q;
         q.tl = {x, h, 0, color, u0, v0};
         q.bl = {x, 0, 0, color, u0, v1};

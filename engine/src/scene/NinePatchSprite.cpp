@@ -105,7 +105,6 @@ void NinePatchSprite::rebuild() {
     const float dstX[4] = {0, left, size.width - right, size.width};
     const float dstY[4] = {size.height, size.height - top, bottom, 0};
 
-    const float tw = float(m_texture->getPixelsWide()), th = float(m_texture->getPixelsHigh());
     const Color4B color = quadColor(getColor(), getOpacity(), m_texture->hasPremultipliedAlpha());
 
     for (int row = 0; row < 3; ++row) {
@@ -113,8 +112,10 @@ void NinePatchSprite::rebuild() {
             float x0 = dstX[col], x1 = dstX[col + 1];
             float yTop = dstY[row], yBottom = dstY[row + 1];
             if (x1 - x0 <= 0 || yTop - yBottom <= 0) continue;
-            float u0 = (m_rect.origin.x + srcX[col]) / tw, u1 = (m_rect.origin.x + srcX[col + 1]) / tw;
-            float v0 = (m_rect.origin.y + srcY[row]) / th, v1 = (m_rect.origin.y + srcY[row + 1]) / th;
+            float u0 = m_texture->texCoordU(m_rect.origin.x + srcX[col]);
+            float u1 = m_texture->texCoordU(m_rect.origin.x + srcX[col + 1]);
+            float v0 = m_texture->texCoordV(m_rect.origin.y + srcY[row]);
+            float v1 = m_texture->texCoordV(m_rect.origin.y + srcY[row + 1]);
             Quad& q = m_quads[m_quadCount++];
             q.tl = {x0, yTop, 0, color, u0, v0};
             q.bl = {x0, yBottom, 0, color, u0, v1};

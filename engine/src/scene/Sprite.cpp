@@ -196,12 +196,12 @@ void Sprite::updateQuadPositions() {
 
 void Sprite::updateQuadTexCoords() {
     if (!m_texture) return;
-    float tw = float(m_texture->getPixelsWide()), th = float(m_texture->getPixelsHigh());
-    if (tw <= 0 || th <= 0) return;
-    float left = m_rect.origin.x / tw;
-    float right = (m_rect.origin.x + m_rect.size.width) / tw;
-    float top = m_rect.origin.y / th;
-    float bottom = (m_rect.origin.y + m_rect.size.height) / th;
+    if (m_texture->getPixelsWide() <= 0 || m_texture->getPixelsHigh() <= 0) return;
+    // In the coordinates of the GL texture drawn: the picture's own, or its place in a page.
+    float left = m_texture->texCoordU(m_rect.origin.x);
+    float right = m_texture->texCoordU(m_rect.origin.x + m_rect.size.width);
+    float top = m_texture->texCoordV(m_rect.origin.y);
+    float bottom = m_texture->texCoordV(m_rect.origin.y + m_rect.size.height);
     if (m_flipX) std::swap(left, right);
     if (m_flipY) std::swap(top, bottom);
     m_quad.tl.u = left;

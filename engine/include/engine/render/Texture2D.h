@@ -42,6 +42,26 @@ public:
     // A transparent RGBA8888 texture of this size (render targets); reloading gives it back empty.
     bool initEmpty(int width, int height);
 
+    // Shared pages: one GL texture that many small pictures are packed into (see TextureCache), so
+    // sprites of different pictures draw in one batch.
+    // A page of this size; it has no pixels of its own: its members write theirs into it.
+    bool initPage(int width, int height);
+    // A picture kept in `page` (retained) with its top-left pixel at (x, y). The page's GL texture
+    // stands for this one (getName); the picture is written into it with its edge pixels repeated
+    // twice all round, so smooth sampling up to its border gives what a texture of its own would.
+    // After a context loss the page is made again and each member writes itself again from its
+    // file or bytes at its next use.
+    bool initWithImageInPage(const Image* image, Texture2D* page, int x, int y);
+    bool isPage() const { return m_isPage; }
+    // The page holding this picture, or null when it has a GL texture of its own.
+    Texture2D* getPage() const { return m_page; }
+    // Where a point of this picture (pixels, origin at its top-left) is in the coordinates of the
+    // GL texture getName gives: the picture's own 0..1 range, or its rectangle in the page.
+    float texCoordU(float x) const { return (float(m_pageX) + x) * m_uPerPixel; }
+    float texCoordV(float y) const { return (float(m_pageY) + y) * m_vPerPixel; }
+    // Pixels of the edge repeated around a member in its page.
+    static constexpr int kPagePadding = 2;
+
     int getPixelsWide() const { return m_width; }
     int getPixelsHigh() const { return m_height; }
     Size getContentSize() const { return Size(float(m_width), float(m_height)); }
@@ -63,7 +83,8 @@ public:
     bool isUploaded() const;
     // Binds it on unit 0 (see `getName`); false when there is nothing to bind.
     bool bind();
-    // Smooth (linear) or pixel-exact (nearest) sampling.
+    // Smooth (linear) or pixel-exact (nearest) sampling. A member of a page samples as its page
+    // does (smoothly): a picture that needs its own sampling is loaded outside the pages.
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
     // Drops the GL texture and uploads again from the kept source now (a context must be current).
@@ -71,6 +92,9 @@ public:
 
 private:
     bool upload();
+    // A member's upload: its pixels, edges repeated, into its page (made first when needed).
+    bool writeToPage();
+    void leavePage();
     void setFilter(bool linear);
     bool preparePixels(std::vector<std::uint8_t>& out) const;
     void releaseGL();
@@ -89,6 +113,15 @@ private:
     std::uint32_t m_contextId = 0;        // context of m_name; 0 = not uploaded
     std::uint32_t m_failedContext = 0;    // context in which decoding the source again failed (logged
                                           // once): the texture draws nothing there, untried again
+    bool m_isPage = false;                // made by initPage: members fill it
+    std::uint32_t m_pageUploads = 0;      // a page's count of GL textures made for it so far
+    Texture2D* m_page = nullptr;          // the page a member lives in (retained), or null
+    int m_pageX = 0, m_pageY = 0;         // a member's top-left pixel in its page
+    std::uint32_t m_writtenUpload = 0;    // the page upload (m_pageUploads) a member was written into,
+                                          // 0 when it is not in the page's current GL texture
+    float m_uPerPixel = 0.0f;             // texture coordinate of one pixel across and down
+    float m_vPerPixel = 0.0f;
+    bool m_uploadBlocked = false;         // set while a member is initialised, before it is placed
 };
 
 } // namespace engine

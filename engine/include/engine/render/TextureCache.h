@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/render/Texture2D.h"
@@ -22,7 +23,21 @@ public:
     // line) when the file is missing or not a picture; such a name is remembered, and answered
     // with null without a search or a log line, until the search roots change or the cache is
     // purged (removeUnusedTextures, removeAllTextures).
+    //
+    // The asset pack's pictures (names relative to the search roots) that carry alpha and have at
+    // most kMaxPagedSide a side (and a quarter of that squared) are packed into shared pages of
+    // kPageSide x kPageSide, so sprites of different pictures batch into one draw; their textures
+    // map a picture's pixels to its page's coordinates (Texture2D::texCoordU). Larger pictures,
+    // opaque ones, files named by a full path and all pictures under a 16-bit default format get
+    // a texture of their own.
     Texture2D* addImage(const std::string& path);
+    // The picture's texture kept out of the pages, for nodes that draw it with their own GL calls
+    // sampling its whole 0..1 range, or that need its own sampling. Cached apart from addImage's.
+    Texture2D* addImageOutsidePages(const std::string& path);
+    static constexpr int kPageSide = 2048;
+    static constexpr int kMaxPagedSide = 1024;
+    // Pages in use (held by the cache or by a member still alive).
+    std::size_t getPageCount() const { return m_pages.size(); }
     // A texture made from a decoded image, cached under `key`; an existing entry under the key
     // is returned as it is.
     Texture2D* addImage(const Image* image, const std::string& key);
@@ -52,12 +67,27 @@ private:
     void forgetTexture(const Texture2D* texture);
     // Empties the memo of names, misses included.
     void forgetNames();
+    Texture2D* loadImage(const std::string& path, bool paged);
+    // A free place for a w x h picture (plus its padding) in a page, a new page when none has one.
+    Texture2D* placeInPage(int width, int height, int& x, int& y);
+    // Drops pages no member uses any more.
+    void dropEmptyPages();
+
+    struct Shelf {
+        int y, height, nextX; // a row of cells of at most `height` pixels, filled left to right
+    };
+    struct Page {
+        RefPtr<Texture2D> texture; // the page (members hold it too)
+        std::vector<Shelf> shelves;
+        int top = 0;               // first row below the last shelf
+    };
 
     std::map<std::string, RefPtr<Texture2D>> m_textures;  // key -> texture held by the cache
     std::unordered_map<std::string, Texture2D*> m_byName; // name as given -> its texture in m_textures
     std::unordered_map<std::string, std::string> m_missing; // name that gave no texture -> the key it
                                                             // would be cached under
     std::uint64_t m_rootsGeneration = 0;                  // search roots the memo was filled under
+    std::vector<Page> m_pages;                            // pages pictures are packed into
 };
 
 } // namespace engine
