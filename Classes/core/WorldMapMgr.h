@@ -8,7 +8,7 @@
 #include "engine/base/Geometry.h"
 
 // A continent of the campaign; WORLD_STATE_NONE means that no continent is selected.
-enum WORLD_STATE {
+enum WORLD_STATE : int {
     WORLD_STATE_TUTORIAL = 0,
     WORLD_STATE_WEST_ASIA = 1,
     WORLD_STATE_MIDDLE_EAST = 2,

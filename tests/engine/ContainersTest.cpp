@@ -15,8 +15,8 @@
 using enginetest::Counted;
 
 TEST(Containers, ArrayRetainsEveryAppearanceAndReleasesOnRemoval) {
+    int deaths = 0; // outlives the pool, whose drain at the end may still count deaths
     engine::AutoreleasePool pool;
-    int deaths = 0;
     auto* item = new Counted(&deaths);
     engine::Array* array = engine::Array::create();
     array->addObject(item);
@@ -39,8 +39,8 @@ TEST(Containers, ArrayRetainsEveryAppearanceAndReleasesOnRemoval) {
 }
 
 TEST(Containers, ArrayOrderOperations) {
+    int deaths = 0; // outlives the pool, whose drain at the end may still count deaths
     engine::AutoreleasePool pool;
-    int deaths = 0;
     Counted* items[4];
     engine::Array* array = engine::Array::create();
     for (auto*& item : items) {
@@ -62,8 +62,8 @@ TEST(Containers, ArrayOrderOperations) {
 }
 
 TEST(Containers, DictionaryRetainsValuesAndReplacesThemSafely) {
+    int deaths = 0; // outlives the pool, whose drain at the end may still count deaths
     engine::AutoreleasePool pool;
-    int deaths = 0;
     auto* first = new Counted(&deaths);
     auto* second = new Counted(&deaths);
     engine::Dictionary* dictionary = engine::Dictionary::create();
