@@ -77,7 +77,6 @@ private:
     DRUSpriteNode* m_pItem = nullptr;              // the arrow icon (on the marker's parent)
     DRUSpriteNode* m_pGlow = nullptr;              // frontier glow (on the marker's parent)
     engine::TrueTypeLabel* m_pTimeLabel = nullptr; // hour label (on the marker's parent)
-    bool m_bOpenFlag = false;                      // the opening effect runs
     float m_fTime = 0.0f;                          // hour written on the hour label
     int m_nIndex = -1;                             // the continent
     WORLD_AREA_ITEM_STATE m_eState = WAI_STATE_NONE;

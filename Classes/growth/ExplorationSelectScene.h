@@ -94,10 +94,7 @@ private:
     ExplorationSelectLayer* m_pLayer = nullptr; // the map (z 0)
     TopMenuLayer* m_pTopMenu = nullptr;         // resource bar (z 1), hidden until the clouds part
     DRUSpriteNode* m_pCloud = nullptr;          // "2052_cloud.ap" (z 1)
-    engine::Sprite* m_pTutoBox = nullptr;       // never made
-    engine::TrueTypeLabel* m_pTutoLabel = nullptr; // never made
     DRUSpriteNode* m_pTutoGuide = nullptr;      // never made
-    bool m_bTutoStep = false;
     QMDBtn* m_pEvolBtn = nullptr;               // evolution (z 1)
     QMDBtn* m_pAchieveBtn = nullptr;            // achievements; not built with store 21
     QMDBtn* m_pRankBtn = nullptr;               // rankings; not built with store 21

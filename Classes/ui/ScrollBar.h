@@ -24,6 +24,8 @@ public:
     virtual bool init(engine::ScrollView* scrollView, float offset, const std::string& horizontalImage,
                       const std::string& verticalImage);
 
+    using engine::LayerColor::init;
+
     // Both refreshes the direction has.
     void setBarRefresh();
     // Length view x view / content along the axis, placed by the offset's share of the scroll
