@@ -56,6 +56,9 @@ public:
     // (false when the call failed or the library has no screen of that name).
     bool screenNames(std::string& names);
     bool openScreen(const std::string& name);
+    // What the screen shows as lines of text (the library's bot view), built on this thread, which
+    // is the game thread: call it between frames.
+    bool botView(std::string& text);
 
     const std::string& lastError() const { return m_lastError; }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/GameApplication.h"
+#include "app/BotView.h"
 #include "app/HostScreens.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -171,6 +172,12 @@ JNIEXPORT jboolean JNICALL Java_qm_engine_EngineRenderer_nativeOpenScreen(JNIEnv
 
 JNIEXPORT jstring JNICALL Java_qm_engine_EngineRenderer_nativeScreenNames(JNIEnv* env, jclass) {
     return engine::JniHelper::newString(env, HostScreens::names());
+}
+
+// Desktop host only: the screen as the campaign bot reads it (lines of text; see BotView.h). Called
+// on the game thread between frames.
+JNIEXPORT jstring JNICALL Java_qm_engine_EngineRenderer_nativeBotView(JNIEnv* env, jclass) {
+    return engine::JniHelper::newString(env, BotView::describeGame());
 }
 
 JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeInit(JNIEnv*, jclass, jint width, jint height) {

@@ -25,4 +25,6 @@ public final class EngineRenderer {
     public static native boolean nativeOpenScreen(String name);
     /** Desktop host only: the names nativeOpenScreen takes, separated by spaces. */
     public static native String nativeScreenNames();
+    /** Desktop host only: what the screen shows, as the campaign bot reads it (lines of text). */
+    public static native String nativeBotView();
 }
