@@ -25,4 +25,6 @@ public final class EngineRenderer {
     public static native boolean nativeOpenScreen(String name);
     /** Desktop host only: the names nativeOpenScreen takes, separated by spaces. */
     public static native String nativeScreenNames();
+    /** Desktop host only: the running map screen's option pop-up saves to the cloud. */
+    public static native void nativeCloudSave();
 }
