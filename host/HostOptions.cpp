@@ -94,6 +94,11 @@ const char* hostUsage() {
            "                            (progress values then \"next\", comma-separated), receipt,\n"
            "                            signature, version, language, country (text)\n"
            "  --resident-every N        print the process's resident size every N frames and at the end\n"
+           "  --bot SEED                the campaign bot plays from whatever screen shows, with its own\n"
+           "                            randomness from SEED; exit 0 once its goal is won, 3 when stuck or\n"
+           "                            a stage cannot be won, 1 when --frames ran out first\n"
+           "  --bot-until STAGE         the bot's goal: STAGE won (0 to 247; default the last stage)\n"
+           "  --bot-report FILE         the bot's table of stages played, written at the end\n"
            "  --help                    this text\n"
            "\n"
            "Headless runs (no display, or --headless) draw off screen: give --frames N to end them and\n"
@@ -139,6 +144,15 @@ bool checkRunPlan(const HostOptions& options, std::string& error) {
         }
         if (fs::is_directory(file, ec)) {
             error = what + "that is a folder, not a file";
+            return false;
+        }
+    }
+    if (!options.botReport.empty()) {
+        std::error_code ec;
+        const fs::path file(options.botReport);
+        const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+        if (!fs::is_directory(folder, ec) || fs::is_directory(file, ec)) {
+            error = "--bot-report " + options.botReport + ": there is no folder " + folder.string() + " to write it into";
             return false;
         }
     }
@@ -267,6 +281,23 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
                 return false;
             }
             options.hasClock = true;
+        } else if (arg == "--bot") {
+            if (!value(text)) return false;
+            if (!parseUnsigned64(text, options.botSeed)) {
+                error = "--bot needs a seed, a whole number from 0 to 18446744073709551615, not \"" + text + "\"";
+                return false;
+            }
+            options.bot = true;
+        } else if (arg == "--bot-until") {
+            if (!value(text)) return false;
+            long stage = 0;
+            if (!parseCount(text.c_str(), stage) || stage > 247) {
+                error = "--bot-until needs a stage from 0 to 247, not \"" + text + "\"";
+                return false;
+            }
+            options.botUntil = static_cast<int>(stage);
+        } else if (arg == "--bot-report") {
+            if (!value(options.botReport)) return false;
         } else if (arg == "--java") {
             if (!value(text)) return false;
             const size_t equals = text.find('=');
@@ -300,6 +331,10 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             error = "unknown option " + arg;
             return false;
         }
+    }
+    if (!options.bot && (options.botUntil >= 0 || !options.botReport.empty())) {
+        error = std::string(options.botUntil >= 0 ? "--bot-until" : "--bot-report") + " needs --bot SEED";
+        return false;
     }
     return true;
 }

@@ -320,4 +320,18 @@ bool JavaSide::openScreen(const std::string& name) {
     return ok;
 }
 
+bool JavaSide::botView(std::string& text) {
+    jclass cls = m_env->FindClass(kRenderer);
+    if (!check("EngineRenderer") || !cls) return false;
+    // Looked up once: the bot asks every frame.
+    static jmethodID id = nullptr;
+    if (!id) id = m_env->GetStaticMethodID(cls, "nativeBotView", "()Ljava/lang/String;");
+    auto view = id ? static_cast<jstring>(m_env->CallStaticObjectMethod(cls, id)) : nullptr;
+    const bool ok = check("nativeBotView") && id;
+    if (ok) text = engine::JniHelper::jstring2string(m_env, view);
+    if (view) m_env->DeleteLocalRef(view);
+    m_env->DeleteLocalRef(cls);
+    return ok;
+}
+
 } // namespace host

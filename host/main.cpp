@@ -19,6 +19,7 @@
 #include "HostScript.h"
 #include "HostWindow.h"
 #include "JavaSide.h"
+#include "bot/BotRun.h"
 #include "engine/render/GLContext.h"
 #include "images/ImageWriter.h"
 
@@ -196,6 +197,10 @@ int main(int argc, char** argv) {
     };
     events.closed = [&] { quit = true; };
 
+    // The campaign bot plays through the same touch entries as the window and the script.
+    std::unique_ptr<bot::BotRun> player;
+    if (options.bot) player = std::make_unique<bot::BotRun>(java, bot::BotOptions{options.botSeed, options.botUntil, options.botReport}, g_terminal);
+
     size_t nextEvent = 0;
     bool warnedUnsettled = false;
     int exitCode = 0;
@@ -227,6 +232,7 @@ int main(int argc, char** argv) {
             }
         }
         if (quit) break;
+        if (player && !player->beforeFrame(frame)) break;
         if (options.fixedDt && !java.settleFrameClock() && !warnedUnsettled) {
             std::fprintf(g_terminal, "quillmarch: a Java callback due at frame %ld has not finished; going on\n", frame);
             warnedUnsettled = true;
@@ -256,6 +262,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(nextFrameAt);
         }
     }
+    if (player) exitCode = std::max(exitCode, player->finish(options.frames >= 0));
     if (options.residentEvery > 0) std::fprintf(g_terminal, "quillmarch: end resident %ld kB\n", residentKb());
     std::fflush(stdout);
     std::fflush(stderr);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/GameApplication.h"
+#include "app/BotView.h"
 #include "app/HostCloud.h"
 #include "app/HostScreens.h"
 #include "engine/audio/AudioEngine.h"
@@ -179,6 +180,12 @@ JNIEXPORT jstring JNICALL Java_qm_engine_EngineRenderer_nativeScreenNames(JNIEnv
 // start of the next frame.
 JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeCloudSave(JNIEnv*, jclass) {
     engine::Director::getInstance()->runOnGameThread([] { HostCloud::save(); });
+}
+
+// Desktop host only: the screen as the campaign bot reads it (lines of text; see BotView.h). Called
+// on the game thread between frames.
+JNIEXPORT jstring JNICALL Java_qm_engine_EngineRenderer_nativeBotView(JNIEnv* env, jclass) {
+    return engine::JniHelper::newString(env, BotView::describeGame());
 }
 
 JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeInit(JNIEnv*, jclass, jint width, jint height) {

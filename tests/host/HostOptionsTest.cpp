@@ -89,6 +89,26 @@ TEST(HostOptions, ReplayOptionsAreReadInOrder) {
     EXPECT_FALSE(defaults.hasClock);
 }
 
+TEST(HostOptions, BotOptionsAreRead) {
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--bot", "42", "--bot-until", "29", "--bot-report", "report.txt"}, options, error)) << error;
+    EXPECT_TRUE(options.bot);
+    EXPECT_EQ(options.botSeed, 42u);
+    EXPECT_EQ(options.botUntil, 29);
+    EXPECT_EQ(options.botReport, "report.txt");
+
+    HostOptions plain;
+    ASSERT_TRUE(parse({"--bot", "0"}, plain, error)) << error;
+    EXPECT_TRUE(plain.bot);
+    EXPECT_EQ(plain.botUntil, -1) << "the whole campaign";
+
+    HostOptions nowhere;
+    ASSERT_TRUE(parse({"--bot", "1", "--bot-report", "/no/such/folder/report.txt"}, nowhere, error));
+    EXPECT_FALSE(host::checkRunPlan(nowhere, error));
+    EXPECT_NE(error.find("--bot-report"), std::string::npos) << error;
+}
+
 TEST(HostOptions, ClockTakesRealDatesOnly) {
     const std::vector<std::pair<const char*, long long>> good = {
         {"1970-01-01 00:00:00", 0},          {"2000-02-29 23:59:59", 951868799},
@@ -128,6 +148,12 @@ TEST(HostOptions, BadReplayValuesAreRefused) {
         {{"--java", "cloudDelayMs=1.5"}, "cloudDelayMs takes milliseconds"},
         {{"--java", "storeNum=two"}, "storeNum takes a whole number"},
         {{"--java", "customerGold="}, "customerGold takes a whole number"},
+        {{"--bot"}, "--bot needs a value"},
+        {{"--bot", "seven"}, "--bot needs a seed"},
+        {{"--bot", "1", "--bot-until", "248"}, "--bot-until needs a stage from 0 to 247"},
+        {{"--bot", "1", "--bot-until", "-1"}, "--bot-until needs a stage from 0 to 247"},
+        {{"--bot-until", "3"}, "--bot-until needs --bot SEED"},
+        {{"--bot-report", "r.txt"}, "--bot-report needs --bot SEED"},
     };
     for (const auto& [args, message] : cases) {
         HostOptions options;

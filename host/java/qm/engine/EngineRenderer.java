@@ -27,4 +27,6 @@ public final class EngineRenderer {
     public static native String nativeScreenNames();
     /** Desktop host only: the running map screen's option pop-up saves to the cloud. */
     public static native void nativeCloudSave();
+    /** Desktop host only: what the screen shows, as the campaign bot reads it (lines of text). */
+    public static native String nativeBotView();
 }

@@ -1,0 +1,155 @@
+// The bot's view of the screens that lead into the campaign and through it: the title,
+// touch-to-start, the continent with its stage markers and the stage pop-up.
+#include <string>
+#include <utility>
+
+#include "app/BotView.h"
+#include "app/LoginScene.h"
+#include "app/TitleScene.h"
+#include "campaign/ContinentAreaLayer.h"
+#include "campaign/ContinentLayer.h"
+#include "campaign/ContinentScene.h"
+#include "campaign/PopupStageInfo.h"
+#include "campaign/WorldMapAreaLayer.h"
+#include "campaign/WorldMapLayer.h"
+#include "campaign/WorldMapScene.h"
+#include "core/GameInfoMgr.h"
+#include "core/WorldMapMgr.h"
+#include "Manager/DRUSpriteNode.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Sprite.h"
+#include "ui/PopupOption.h"
+#include "ui/PopupSystem.h"
+#include "ui/PopupTribute.h"
+#include "ui/PopupYesNo.h"
+
+void describeTitle(BotView& view) {
+    auto* title = view.layerAs<TitleScene>();
+    if (!title) return;
+    // The logo plays by itself; nothing takes a touch here.
+    view.value("titleFrame", static_cast<long long>(title->getFrameCount()));
+}
+
+void describeLogin(BotView& view) {
+    auto* login = view.layerAs<LoginScene>();
+    if (!login) return;
+    PopupYesNo* question = login->getExitPopup();
+    if (question && question->getActivation()) {
+        view.popup("exit");
+        view.tapNode("exit-yes", question->getYesMenu() && !question->getYesMenu()->getChildren().empty()
+                                     ? question->getYesMenu()->getChildren().front()
+                                     : nullptr);
+        view.tapNode("exit-no", question->getNoMenu() && !question->getNoMenu()->getChildren().empty()
+                                    ? question->getNoMenu()->getChildren().front()
+                                    : nullptr);
+        return;
+    }
+    // The first tap anywhere starts: the middle of the screen is as good as any.
+    if (login->getTouchReady()) view.tapAtDesign("start", 568.0f, 320.0f);
+}
+
+namespace {
+
+const engine::Node* firstItem(const engine::Menu* menu) {
+    return menu && !menu->getChildren().empty() ? menu->getChildren().front() : nullptr;
+}
+
+void describeQuestion(BotView& view, const char* name, PopupYesNo* question) {
+    if (!question || !question->getActivation()) return;
+    view.popup(name);
+    view.tapNode(std::string(name) + "-yes", firstItem(question->getYesMenu()));
+    view.tapNode(std::string(name) + "-no", firstItem(question->getNoMenu()));
+}
+
+} // namespace
+
+void describeContinent(BotView& view) {
+    auto* scene = view.layerAs<ContinentScene>();
+    if (!scene) return;
+    GameInfoMgr* game = GameInfoMgr::getInstance();
+    view.value("continent", static_cast<long long>(WorldMapMgr::getInstance()->getCurWorldState()));
+    // Touches wait for the cloud to open and for a stage or continent being opened.
+    const bool cloudOpen = scene->getCloud() && scene->getCloud()->m_nSelectedAni == 1;
+    const bool open = cloudOpen && !game->getNewStage() && !game->getNewContinent();
+    view.value("tapsOpen", static_cast<long long>(open ? 1 : 0));
+    view.value("leaving", static_cast<long long>(scene->isLeaving() ? 1 : 0));
+    ContinentLayer* map = scene->getContinentLayer();
+    if (map) view.value("stageCount", static_cast<long long>(map->getStageCount()));
+
+    bool covered = false;
+    if (PopupOption* option = scene->getOption(); option && option->getActivation()) {
+        view.popup("option");
+        covered = true;
+    }
+    if (PopupStageInfo* info = scene->getStageInfo(); info && info->getActivation()) {
+        view.popup("stageinfo");
+        view.value("popupStage", static_cast<long long>(info->getStage()));
+        if (!info->getLeaving()) view.tapNode("start", firstItem(info->getStartMenu()));
+        view.tapNode("stageinfo-close", firstItem(info->getCloseMenu()));
+        covered = true;
+    }
+    if (PopupSystem* message = scene->getSystemPopup(); message && message->getActivation()) {
+        view.popup("message");
+        view.tapNode("message-ok", firstItem(message->getOkMenu()));
+        covered = true;
+    }
+    for (const auto& [name, question] : {std::pair<const char*, PopupYesNo*>{"review", scene->getReviewPopup()},
+                                         std::pair<const char*, PopupYesNo*>{"identity", scene->getIdentityPopup()}}) {
+        if (question && question->getActivation()) covered = true;
+        describeQuestion(view, name, question);
+    }
+    if (covered || !open || scene->isLeaving() || !map) return;
+    // The markers a tap opens: every cleared stage and the reached one.
+    for (ContinentAreaLayer* marker : map->getMarkers()) {
+        if (!marker || marker->getCAState() != 1) continue;
+        view.tapNode("stage-" + std::to_string(marker->getStageIdx()), marker->getHitImage(), true);
+    }
+}
+
+// The world map as the campaign road needs it: the continent markers, the continent the reached
+// stage lies on, the tribute pop-up and the tribute tutorial. (Tributes, videos and the other
+// side trips are described beside their own screens.)
+void describeWorldMapRoad(BotView& view) {
+    auto* scene = view.layerAs<WorldMapScene>();
+    if (!scene) return;
+    GameInfoMgr* game = GameInfoMgr::getInstance();
+    WorldMapMgr* world = WorldMapMgr::getInstance();
+    view.value("continent", static_cast<long long>(world->getCurWorldState()));
+    view.value("targetContinent", static_cast<long long>(world->getCurWorldArea(game->getDoStage())));
+    const bool tutorial = scene->getTutoLabel() != nullptr;
+    view.value("worldTutorial", static_cast<long long>(tutorial ? 1 : 0));
+    view.value("cloudOpened", static_cast<long long>(scene->getCloudOpened() ? 1 : 0));
+    view.value("leaving", static_cast<long long>(scene->getIsLeaving() ? 1 : 0));
+    WorldMapLayer* map = scene->getWorldMap();
+    const bool entering = !map || map->getIsEntering();
+    view.value("entering", static_cast<long long>(entering ? 1 : 0));
+
+    bool covered = game->getNewContinent() || (!tutorial && !scene->getCloudOpened());
+    if (PopupTribute* tribute = scene->getTributePopup(); tribute && tribute->getActivation()) {
+        view.popup("tribute");
+        view.tapNode("tribute-ok", firstItem(tribute->getOkMenu()));
+        covered = true;
+    }
+    if (PopupOption* option = scene->getOptionPopup(); option && option->getActivation()) {
+        view.popup("option");
+        covered = true;
+    }
+    if (PopupSystem* message = scene->getMessagePopup(); message && message->getActivation()) {
+        view.popup("message");
+        view.tapNode("message-ok", firstItem(message->getOkMenu()));
+        covered = true;
+    }
+    for (const auto& [name, question] : {std::pair<const char*, PopupYesNo*>{"exit", scene->getExitPopup()},
+                                         std::pair<const char*, PopupYesNo*>{"video", scene->getVideoPopup()}}) {
+        if (question && question->getActivation()) covered = true;
+        describeQuestion(view, name, question);
+    }
+    if (!map || !map->getMarkersBuilt()) return;
+    for (int i = 0; i < WORLD_CONTINENT_COUNT; ++i) {
+        WorldMapAreaLayer* area = map->getArea(i);
+        if (!area) continue;
+        view.line("worldarea", std::to_string(i) + " " + std::to_string(static_cast<int>(area->getWaiState())));
+        if (covered || entering || area->getWaiState() == WAI_STATE_LOCK) continue;
+        view.tapNode("continent-" + std::to_string(i), area->getMarkerNode());
+    }
+}

@@ -1,0 +1,62 @@
+// The bot's battle head: reads the field (bases, camps, counts, lines) and decides what a player's
+// finger does next: a drag from one or several of its bases onto a base worth taking, a drag that
+// reinforces a threatened base, a cut across one of its lines that no longer pays, a tap-tap that
+// starts a focused attack, the speed button. Pure: fed a Sight, it keeps only its own memory of
+// the battle, so a simulator can drive it without the game.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "Random.h"
+#include "Sight.h"
+
+namespace bot {
+
+struct BattleMove {
+    enum class Kind { Drag, Cut, Tap } kind = Kind::Tap;
+    Point from;
+    Point to;      // a drag's or cut's end
+    int steps = 8; // frames a drag or cut takes
+};
+
+class BattlePlanner {
+public:
+    // How the planner weighs the field; the defaults are what the bot plays with.
+    struct Tuning {
+        int thinkEvery = 12;        // frames between two looks at the field
+        float attackMargin = 1.1f;  // the senders' units must beat the target's count times this
+        int attackExtra = 2;        // plus this many
+        int rivalExtra = 3;         // and this many more against a computer base (it produces)
+        int keepHome = 1;           // a base with no more units than this sends none
+        int grpAtkMinimum = 12;     // a focused attack only from a base with at least this many units
+        int retryAfter = 240;       // frames before a refused drag (a wall, say) is tried again
+    };
+
+    explicit BattlePlanner(std::uint64_t seed) : m_random(seed) {}
+    BattlePlanner(std::uint64_t seed, const Tuning& tuning) : m_random(seed), m_tuning(tuning) {}
+
+    // A new battle begins: forget the last one.
+    void reset();
+    // The moves to make now (empty: wait). Called each frame the hands are free during a battle.
+    std::vector<BattleMove> decide(const Sight& sight);
+
+private:
+    bool pathClear(const Sight& sight, const Base& from, const Base& to) const;
+    bool refused(int from, int to) const;
+    void tried(int from, int to);
+    std::vector<BattleMove> cuts(const Sight& sight) const;
+    std::vector<BattleMove> focusedAttack(const Sight& sight);
+    std::vector<BattleMove> attack(const Sight& sight);
+    std::vector<BattleMove> reinforce(const Sight& sight);
+
+    Random m_random;        // the bot's own choices
+    Tuning m_tuning;
+    long m_frames = 0;      // frames decided in this battle
+    long m_nextThinkAt = 0; // the planner looks again from this frame
+    std::map<std::pair<int, int>, long> m_tried; // drags asked for, by (from, to), and when
+};
+
+} // namespace bot

@@ -1,0 +1,67 @@
+// The bot's frame on the host.
+#include "BotRun.h"
+
+#include <cstdlib>
+
+#include "JavaSide.h"
+
+namespace bot {
+
+BotRun::BotRun(host::JavaSide& java, const BotOptions& options, std::FILE* terminal)
+    : m_java(java), m_options(options), m_terminal(terminal), m_player([&] {
+          Player::Options o;
+          o.seed = options.seed;
+          o.untilStage = options.untilStage;
+          o.stuckFrames = options.stuckFrames;
+          return o;
+      }()) {}
+
+bool BotRun::beforeFrame(long frame) {
+    if (!m_java.botView(m_text)) {
+        std::fprintf(m_terminal, "quillmarch: bot: the game library gives no screen view: %s\n", m_java.lastError().c_str());
+        m_noView = true;
+        return false;
+    }
+    // QM_BOT_TRACE=N prints what the bot sees every N frames (for working on the bot).
+    static const long trace = std::getenv("QM_BOT_TRACE") ? std::atol(std::getenv("QM_BOT_TRACE")) : 0;
+    if (trace > 0 && frame % trace == 0) std::fprintf(m_terminal, "quillmarch: bot: frame %ld sees:\n%s", frame, m_text.c_str());
+    const Sight sight = Sight::parse(m_text);
+    m_status = m_player.frame(sight, m_hands);
+    for (const std::string& line : m_player.takeNotes()) std::fprintf(m_terminal, "quillmarch: bot: frame %ld: %s\n", frame, line.c_str());
+    if (m_status != Player::Status::Playing) return false;
+    m_hands.frame(*this);
+    return true;
+}
+
+int BotRun::finish(bool framesRanOut) {
+    const Report& report = m_player.report();
+    if (!m_options.reportFile.empty()) {
+        std::string error;
+        if (!report.write(m_options.reportFile, error)) std::fprintf(m_terminal, "quillmarch: bot: %s\n", error.c_str());
+    }
+    std::fprintf(m_terminal, "quillmarch: bot: %d stages won, %d lost; reached stage %d\n", report.won(), report.lost(),
+                 m_player.progress().reachedStage);
+    if (m_noView) return 4;
+    switch (m_status) {
+    case Player::Status::Reached:
+        std::fprintf(m_terminal, "quillmarch: bot: done: %s\n", m_player.why().c_str());
+        return 0;
+    case Player::Status::Stuck:
+    case Player::Status::Failed:
+        std::fprintf(m_terminal, "quillmarch: bot: %s\n", m_player.why().c_str());
+        return 3;
+    case Player::Status::Playing: break;
+    }
+    if (framesRanOut) std::fprintf(m_terminal, "quillmarch: bot: the frames ran out before the goal\n");
+    return 1;
+}
+
+void BotRun::down(int id, Point at) { m_java.touchBegin(id, at.x, at.y); }
+
+void BotRun::move(int id, Point at) { m_java.touchMove(id, at.x, at.y); }
+
+void BotRun::up(int id, Point at) { m_java.touchEnd(id, at.x, at.y); }
+
+void BotRun::back() { m_java.backKey(); }
+
+} // namespace bot

@@ -1,0 +1,54 @@
+// The bot on the host: each frame it asks the library for the screen (JavaSide::botView), lets
+// the player decide and sends the hands' touches through the Java side's touch entries.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "Hands.h"
+#include "Player.h"
+
+namespace host {
+class JavaSide;
+}
+
+namespace bot {
+
+struct BotOptions {
+    std::uint64_t seed = 0;  // --bot SEED
+    int untilStage = -1;     // --bot-until STAGE
+    std::string reportFile;  // --bot-report FILE ("" none)
+    long stuckFrames = 36000;
+};
+
+class BotRun : private Fingers {
+public:
+    BotRun(host::JavaSide& java, const BotOptions& options, std::FILE* terminal);
+
+    Player& player() { return m_player; }
+    // Before frame `frame` is drawn: look, decide, touch. False once the run should end (the goal
+    // reached, stuck, failed, or the library gave no view).
+    bool beforeFrame(long frame);
+    // The end: the summary to the report file and a closing line; the exit code (0 the goal
+    // reached, 1 the frames ran out first, 3 stuck or failed, 4 no view from the library).
+    int finish(bool framesRanOut);
+
+private:
+    void down(int id, Point at) override;
+    void move(int id, Point at) override;
+    void up(int id, Point at) override;
+    void back() override;
+
+    host::JavaSide& m_java;
+    BotOptions m_options;
+    std::FILE* m_terminal; // where the bot's lines go
+    Player m_player;
+    Hands m_hands;
+    Player::Status m_status = Player::Status::Playing;
+    std::string m_text;     // the last view's text
+    bool m_noView = false;  // the library gave no view
+};
+
+} // namespace bot
