@@ -37,7 +37,10 @@ std::string className(const void* object, const std::type_info& type) {
     if (!object) return "none";
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    return status == 0 && name ? name.get() : type.name();
+    // Class names without their namespace ("TransitionFade", not "engine::TransitionFade").
+    std::string text = status == 0 && name ? name.get() : type.name();
+    const size_t colons = text.rfind("::");
+    return colons == std::string::npos ? text : text.substr(colons + 2);
 }
 
 std::string number(double n) {

@@ -115,9 +115,19 @@ std::vector<BattleMove> BattlePlanner::cuts(const Sight& sight) const {
     return moves;
 }
 
-// A base whose enemy traffic outnumbers it gets help from the nearest base with units to spare.
+// A base whose enemy traffic outnumbers it gets help from the nearest base with units to spare;
+// one that can hold answers the line instead (its units meet the enemy's on the way).
 std::vector<BattleMove> BattlePlanner::reinforce(const Sight& sight) {
     std::vector<BattleMove> moves;
+    for (const Line& l : sight.lines) {
+        const Base* from = sight.base(l.from);
+        const Base* to = sight.base(l.to);
+        if (!from || !to || to->camp != kPlayer || from->camp == kPlayer || from->camp == kNeutral || l.confront) continue;
+        if (!freeLine(*to) || to->count < 6 || refused(to->id, from->id) || !pathClear(sight, *to, *from)) continue;
+        tried(to->id, from->id);
+        moves.push_back({BattleMove::Kind::Drag, to->at, from->at, 10});
+        return moves;
+    }
     for (const Base& b : sight.bases) {
         if (b.camp != kPlayer) continue;
         const int threat = incoming(sight, b);
@@ -158,7 +168,9 @@ std::vector<BattleMove> BattlePlanner::focusedAttack(const Sight& sight) {
     return moves;
 }
 
-// The next base to take: the cheapest one that the player's free bases can beat together.
+// The next base to take: the cheapest one that the player's free bases can beat together. A base
+// already sending units at an enemy or neutral base is committed there; while the cheapest target
+// is fed enough the planner waits rather than open a second front.
 std::vector<BattleMove> BattlePlanner::attack(const Sight& sight) {
     std::vector<BattleMove> moves;
     std::vector<const Base*> targets;
@@ -171,45 +183,44 @@ std::vector<BattleMove> BattlePlanner::attack(const Sight& sight) {
         for (const Base& s : sight.bases) {
             if (s.camp == kPlayer) nearest = std::min(nearest, distance(s.at, t->at));
         }
-        return static_cast<float>(t->count) + (t->camp == kNeutral ? 0.0f : m_tuning.rivalExtra) + nearest * 0.03f;
+        return static_cast<float>(t->count) * (t->camp == kNeutral ? 1.0f : 1.3f) + nearest * 0.03f;
     };
     std::stable_sort(targets.begin(), targets.end(), [&](const Base* a, const Base* b) { return cost(a) < cost(b); });
     // A little of the bot's own randomness between targets that cost about the same.
     if (targets.size() > 1 && std::fabs(cost(targets[0]) - cost(targets[1])) < 1.0f && m_random.below(2) == 1) {
         std::swap(targets[0], targets[1]);
     }
+    const auto committed = [&](const Base& s) {
+        for (const Line& l : sight.lines) {
+            const Base* to = sight.base(l.to);
+            if (l.from == s.id && to && to->camp != kPlayer) return true;
+        }
+        return false;
+    };
 
     for (const Base* target : targets) {
-        // Units already on their way there.
-        int sent = 0;
+        const int need = static_cast<int>(std::ceil(target->count * (target->camp == kNeutral ? m_tuning.attackMargin
+                                                                                              : m_tuning.attackMargin * 1.3f))) +
+                         m_tuning.attackExtra + (target->camp == kNeutral ? 0 : m_tuning.rivalExtra);
+        // What is on its way already: the units on the player's lines there and their senders'.
+        int have = 0;
         for (const Line& l : sight.lines) {
             const Base* from = sight.base(l.from);
-            if (l.to == target->id && from && from->camp == kPlayer) sent += l.units;
+            if (l.to == target->id && from && from->camp == kPlayer) have += l.units + from->count;
         }
-        const int need = static_cast<int>(std::ceil(target->count * m_tuning.attackMargin)) + m_tuning.attackExtra +
-                         (target->camp == kNeutral ? 0 : m_tuning.rivalExtra);
+        if (have >= need) return moves; // fed enough: wait for it to fall
         std::vector<const Base*> sources;
         for (const Base& s : sight.bases) {
-            if (s.camp != kPlayer || !freeLine(s) || s.count <= m_tuning.keepHome) continue;
-            if (refused(s.id, target->id) || !pathClear(sight, s, *target)) continue;
+            if (s.camp != kPlayer || !freeLine(s) || s.count <= m_tuning.keepHome || committed(s)) continue;
+            if (hasLine(sight, s.id, target->id) || refused(s.id, target->id) || !pathClear(sight, s, *target)) continue;
             // A base under attack keeps its units.
             if (incoming(sight, s) > s.count / 2) continue;
             sources.push_back(&s);
         }
         std::stable_sort(sources.begin(), sources.end(),
                          [&](const Base* a, const Base* b) { return distance(a->at, target->at) < distance(b->at, target->at); });
-        int have = sent;
-        // Lines already feeding it count with their senders' units.
-        std::set<int> feeding;
-        for (const Line& l : sight.lines) {
-            if (l.to == target->id) feeding.insert(l.from);
-        }
         std::vector<const Base*> chosen;
         for (const Base* s : sources) {
-            if (feeding.count(s->id)) {
-                have += s->count;
-                continue;
-            }
             if (have >= need) break;
             chosen.push_back(s);
             // A line carries the sender's units over and its production on top.

@@ -81,7 +81,7 @@ Player::Status Player::frame(const Sight& sight, Hands& hands) {
         continent(sight, hands);
     } else if (sight.screen == "SCENE_STATE_WORLDMAP" && sight.scene == "WorldMapScene") {
         worldMap(sight, hands);
-    } else if (m_progress.frame - m_idleSince > 600) {
+    } else if (m_progress.frame - m_idleSince > 120) {
         // A screen the campaign does not pass through (a side trip's, left by an errand): the
         // back key leads out of each.
         hands.back();
