@@ -286,6 +286,10 @@ bool JavaSide::resume() {
     return callStatic(kRenderer, "nativeOnResume", "()V");
 }
 
+bool JavaSide::cloudSave() {
+    return callStatic(kRenderer, "nativeCloudSave", "()V");
+}
+
 bool JavaSide::backKey() {
     jstring cls = engine::JniHelper::newString(m_env, "qv.Fernhollow.Quillmarch");
     jstring method = engine::JniHelper::newString(m_env, "BackBtn");

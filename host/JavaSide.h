@@ -56,6 +56,9 @@ public:
     // (false when the call failed or the library has no screen of that name).
     bool screenNames(std::string& names);
     bool openScreen(const std::string& name);
+    // A cloud save as the cloud service starts one: the running map screen's option pop-up writes
+    // its blob and sends it to the stand-in, which keeps it as the data folder's "cloud_save.bin".
+    bool cloudSave();
     // What the screen shows as lines of text (the library's bot view), built on this thread, which
     // is the game thread: call it between frames.
     bool botView(std::string& text);

@@ -248,6 +248,19 @@ int main(int argc, char** argv) {
             }
             std::fprintf(g_terminal, "quillmarch: frame %ld written to %s\n", frame, shot.file.c_str());
         }
+        // The bot's errands picture their moments (a folder given by --bot-shots).
+        if (player) {
+            for (const std::string& name : player->takePictures()) {
+                if (options.botShots.empty()) continue;
+                const std::string file = options.botShots + "/" + name + ".png";
+                if (!writeScreenshot(file, gl->width(), gl->height(), error)) {
+                    std::fprintf(g_terminal, "quillmarch: frame %ld not written: %s\n", frame, error.c_str());
+                    exitCode = 1;
+                    continue;
+                }
+                std::fprintf(g_terminal, "quillmarch: frame %ld written to %s\n", frame, file.c_str());
+            }
+        }
         // A window shows the frame; a headless surface finishes it, so no frame is left queued.
         gl->swapBuffers();
         if (options.residentEvery > 0 && (frame + 1) % options.residentEvery == 0) {

@@ -11,6 +11,7 @@
 
 #include "app/GameApplication.h"
 #include "app/BotView.h"
+#include "app/HostCloud.h"
 #include "app/HostScreens.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -172,6 +173,13 @@ JNIEXPORT jboolean JNICALL Java_qm_engine_EngineRenderer_nativeOpenScreen(JNIEnv
 
 JNIEXPORT jstring JNICALL Java_qm_engine_EngineRenderer_nativeScreenNames(JNIEnv* env, jclass) {
     return engine::JniHelper::newString(env, HostScreens::names());
+}
+
+// Desktop host only: a cloud save as the cloud service starts one, through the running map screen's
+// option pop-up (its blob, "JNIGoogleSave", the progress check's message), on the game thread at the
+// start of the next frame.
+JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeCloudSave(JNIEnv*, jclass) {
+    engine::Director::getInstance()->runOnGameThread([] { HostCloud::save(); });
 }
 
 // Desktop host only: the screen as the campaign bot reads it (lines of text; see BotView.h). Called

@@ -26,6 +26,9 @@ constexpr BotDescriber kDescribers[] = {
     describeContinent,
     describeWorldMapRoad,
     describeBattle,
+    describeWorldMap,
+    describeGrowth,
+    describeOptions,
 };
 
 constexpr float kDesignHeight = 640.0f;

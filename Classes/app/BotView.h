@@ -99,3 +99,6 @@ void describeLogin(BotView& view);
 void describeContinent(BotView& view);
 void describeWorldMapRoad(BotView& view);
 void describeBattle(BotView& view);
+void describeWorldMap(BotView& view);
+void describeGrowth(BotView& view);
+void describeOptions(BotView& view);

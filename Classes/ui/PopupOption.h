@@ -99,6 +99,11 @@ public:
     engine::TrueTypeLabel* getVibrationLabel() const { return m_pVibrationLabel; }
     engine::Sprite* getBackground() const { return m_pBackground; }
     engine::Menu* getOkMenu() const { return m_pOkMenu; }
+    engine::Menu* getEffectMenu() const { return m_pEffectMenu; }
+    engine::Menu* getMusicMenu() const { return m_pMusicMenu; }
+    engine::Menu* getVibrationMenu() const { return m_pVibrationMenu; }
+    engine::Menu* getLeftMenu() const { return m_pLeftMenu; }
+    engine::Menu* getRightMenu() const { return m_pRightMenu; }
 
 protected:
     PopupOption() = default;

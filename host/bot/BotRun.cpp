@@ -14,7 +14,13 @@ BotRun::BotRun(host::JavaSide& java, const BotOptions& options, std::FILE* termi
           o.untilStage = options.untilStage;
           o.stuckFrames = options.stuckFrames;
           return o;
-      }()) {}
+      }()) {
+    for (auto& errand : makeErrands(options.seed, *this,
+                                    {[this](const std::string& line) { m_errandNotes.push_back(line); },
+                                     [this](const std::string& name) { m_pictures.push_back(name); }})) {
+        m_player.addErrand(std::move(errand));
+    }
+}
 
 bool BotRun::beforeFrame(long frame) {
     if (!m_java.botView(m_text)) {
@@ -28,6 +34,8 @@ bool BotRun::beforeFrame(long frame) {
     const Sight sight = Sight::parse(m_text);
     m_status = m_player.frame(sight, m_hands);
     for (const std::string& line : m_player.takeNotes()) std::fprintf(m_terminal, "quillmarch: bot: frame %ld: %s\n", frame, line.c_str());
+    for (const std::string& line : m_errandNotes) std::fprintf(m_terminal, "quillmarch: bot: frame %ld: errand %s\n", frame, line.c_str());
+    m_errandNotes.clear();
     if (m_status != Player::Status::Playing) return false;
     m_hands.frame(*this);
     return true;
@@ -63,5 +71,17 @@ void BotRun::move(int id, Point at) { m_java.touchMove(id, at.x, at.y); }
 void BotRun::up(int id, Point at) { m_java.touchEnd(id, at.x, at.y); }
 
 void BotRun::back() { m_java.backKey(); }
+
+std::vector<std::string> BotRun::takePictures() {
+    std::vector<std::string> names;
+    names.swap(m_pictures);
+    return names;
+}
+
+bool BotRun::save() { return m_java.cloudSave(); }
+
+bool BotRun::restore(const std::string& userId) {
+    return m_java.callJavaLater("qv.Fernhollow.Quillmarch", "startCloudRestore", {userId});
+}
 
 } // namespace bot

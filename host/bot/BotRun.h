@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Errands.h"
 #include "Hands.h"
 #include "Player.h"
 
@@ -23,7 +25,7 @@ struct BotOptions {
     long stuckFrames = 36000;
 };
 
-class BotRun : private Fingers {
+class BotRun : private Fingers, private CloudService {
 public:
     BotRun(host::JavaSide& java, const BotOptions& options, std::FILE* terminal);
 
@@ -34,12 +36,17 @@ public:
     // The end: the summary to the report file and a closing line; the exit code (0 the goal
     // reached, 1 the frames ran out first, 3 stuck or failed, 4 no view from the library).
     int finish(bool framesRanOut);
+    // The names of the pictures the errands asked for since the last call ("shop-bought").
+    std::vector<std::string> takePictures();
 
 private:
     void down(int id, Point at) override;
     void move(int id, Point at) override;
     void up(int id, Point at) override;
     void back() override;
+    // The errands' cloud: the save and the restore through the Java side.
+    bool save() override;
+    bool restore(const std::string& userId) override;
 
     host::JavaSide& m_java;
     BotOptions m_options;
@@ -48,6 +55,8 @@ private:
     Hands m_hands;
     Player::Status m_status = Player::Status::Playing;
     std::string m_text;     // the last view's text
+    std::vector<std::string> m_errandNotes; // the errands' lines not yet written
+    std::vector<std::string> m_pictures;    // the errands' moments to picture after this frame
     bool m_noView = false;  // the library gave no view
 };
 

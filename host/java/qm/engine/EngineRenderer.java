@@ -25,6 +25,8 @@ public final class EngineRenderer {
     public static native boolean nativeOpenScreen(String name);
     /** Desktop host only: the names nativeOpenScreen takes, separated by spaces. */
     public static native String nativeScreenNames();
+    /** Desktop host only: the running map screen's option pop-up saves to the cloud. */
+    public static native void nativeCloudSave();
     /** Desktop host only: what the screen shows, as the campaign bot reads it (lines of text). */
     public static native String nativeBotView();
 }
