@@ -29,6 +29,7 @@ struct HostOptions {
     long long clock = 0;         // 1970, the given time read as UTC) and advances with the frames
     std::vector<std::pair<std::string, std::string>> java; // --java KEY=VALUE, in command-line order
     long residentEvery = 0;      // > 0: print the resident size every this many frames (and at the end)
+    int javaStorm = 0;           // > 0: this many Java threads call the Java-side exports at random
     bool help = false;
 };
 
