@@ -34,6 +34,7 @@ struct HostOptions {
     int botUntil = -1;           // --bot-until STAGE: stop once that stage is won (-1: the campaign)
     std::string botReport;       // --bot-report FILE: the summary table
     std::string botShots;        // --bot-shots DIR: the errands' pictures, NAME.png each
+    int javaStorm = 0;           // > 0: this many Java threads call the Java-side exports at random
     bool help = false;
 };
 
