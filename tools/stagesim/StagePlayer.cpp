@@ -62,8 +62,9 @@ void StagePlayer::reset() {
 }
 
 std::vector<Gesture> StagePlayer::decide() {
-    ++m_turns;
     std::vector<Gesture> moves;
+    // A look at the field every ten frames.
+    if (m_turns++ % 10 != 0) return moves;
     IngameLogicMgr* registry = IngameLogicMgr::getInstance();
     const std::vector<Testis*> bases = registry->getVecTestis();
     const std::vector<ConnectTestis*> lines = registry->getVecConnectTestis();

@@ -11,17 +11,26 @@ class Testis;
 namespace stagesim {
 
 struct Gesture {
-    enum class Kind { Drag, Cut, Tap2 } kind = Kind::Drag;
+    enum class Kind { Drag, Cut, Tap2, Tap } kind = Kind::Drag;
     engine::Point from; // design points
     engine::Point to;
+    int frames = 1;     // frames a finger takes for it (the next decision waits for them)
 };
 
-class StagePlayer {
+// Whoever plays the simulated battles.
+class BattlePolicy {
 public:
+    virtual ~BattlePolicy() = default;
     // A new battle: forget the last one.
-    void reset();
-    // The gestures to make now; called every few frames while the battle runs.
-    std::vector<Gesture> decide();
+    virtual void reset() = 0;
+    // The gestures to make now; called every frame the finger is free while the battle runs.
+    virtual std::vector<Gesture> decide() = 0;
+};
+
+class StagePlayer : public BattlePolicy {
+public:
+    void reset() override;
+    std::vector<Gesture> decide() override;
 
 private:
     Testis* m_focus = nullptr; // the base every free own base is sent against

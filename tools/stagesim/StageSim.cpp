@@ -3,17 +3,22 @@
 // One line a stage (won or lost, battle seconds, bases left); exit 1 when a stage is not won.
 //
 //   stage_sim [--assets DIR] [--from N] [--to N] [--unit-type T] [--seed S] [--tries K]
-//             [--minutes M] [--quiet]
+//             [--minutes M] [--planner sim|bot] [--rounds R] [--resident] [--trace] [--quiet]
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "SampleDataSheet.h"
+#include "StageFight.h"
+#ifdef QM_STAGESIM_BOT
+#include "BotPolicy.h"
+#endif
 #include "StagePlayer.h"
 #include "battle/IngameLogicMgr.h"
 #include "battle/IngameScene.h"
@@ -43,96 +48,12 @@ struct Options {
     int tries = 3;
     float minutes = 20.0f; // battle minutes before a stage counts as a stalemate
     bool quiet = false;
+    bool botPlanner = false; // the host bot's battle planner instead of the simulator's player
     bool trace = false; // camp totals every 5 battle seconds, and the layout
+    int rounds = 1;     // times the stage range is fought (a leak grows with them)
+    bool resident = false; // the resident size after each continent
 };
 
-struct Outcome {
-    int state = IngameScene::kRunning;
-    float battleSeconds = 0.0f;
-    int ownBases = 0;
-    int rivalBases = 0;
-};
-
-void touchScene(IngameScene* scene, const engine::Point& from, const engine::Point& to, int steps) {
-    engine::Touch touch;
-    touch.begin(1, from, from);
-    scene->onTouchBegan(&touch);
-    for (int k = 1; k <= steps; ++k) {
-        const engine::Point p = from + (to - from) * (static_cast<float>(k) / static_cast<float>(steps));
-        touch.moveTo(p, p);
-        scene->onTouchMoved(&touch);
-    }
-    scene->onTouchEnded(&touch);
-}
-
-void tapScene(IngameScene* scene, const engine::Point& at) {
-    engine::Touch touch;
-    touch.begin(1, at, at);
-    if (scene->onTouchBegan(&touch)) scene->onTouchEnded(&touch);
-}
-
-Outcome fight(int stage, const Options& options, stagesim::StagePlayer& player) {
-    GameInfoMgr* game = GameInfoMgr::getInstance();
-    game->setTadpoleType(static_cast<TADPOLE_TYPE>(options.unitType));
-    game->setDoStage(stage);
-    game->startStage(stage, false);
-    game->setStageInfo(stage);
-    engine::Scene* scene = IngameScene::scene();
-    IngameScene* battle = scene->getChildren().empty() ? nullptr : dynamic_cast<IngameScene*>(scene->getChildren().front());
-    Outcome outcome;
-    if (!battle) return outcome;
-    engine::Director* director = engine::Director::getInstance();
-    director->runWithScene(scene);
-    director->stepFrame(0.0f);
-    game->setIngameSpd(true, 2);
-    player.reset();
-    if (options.trace) {
-        for (Testis* base : IngameLogicMgr::getInstance()->getVecTestis()) {
-            const TESTIS_INFO& info = base->getTestisInfo();
-            std::printf("  camp %d at %4.0f,%3.0f count %3.0f max %3d type %2d mode %d attack %d rule %d growth %d cut %d delay %d neutral %d/%d\n",
-                        base->getTestisType(), base->getPosition().x, base->getPosition().y, base->getTestisCnt(), base->getMaxCnt(),
-                        info.nTadpoleType, info.nAIMode, info.nAtkType, info.nTargetRule, info.nGrowCond, info.nCutRule, info.nAIDelay,
-                        info.nNeutralCnt, info.nCaptureCnt);
-        }
-    }
-    float nextTrace = 0.0f;
-    const long frameCap = static_cast<long>(options.minutes * 60.0f * 60.0f / 4.0f);
-    for (long frame = 0; frame < frameCap && battle->getEndState() == IngameScene::kRunning; ++frame) {
-        if (frame % 10 == 0) {
-            for (const stagesim::Gesture& g : player.decide()) {
-                if (g.kind == stagesim::Gesture::Kind::Tap2) {
-                    tapScene(battle, g.from);
-                    tapScene(battle, g.to);
-                } else {
-                    touchScene(battle, g.from, g.to, 8);
-                }
-            }
-        }
-        director->stepFrame(1.0f / 60.0f);
-        if (options.trace && battle->getBattleTime() >= nextTrace) {
-            nextTrace += 5.0f;
-            float counts[5] = {};
-            int owned[5] = {};
-            for (Testis* base : IngameLogicMgr::getInstance()->getVecTestis()) {
-                counts[base->getTestisType() % 5] += base->getTestisCnt();
-                ++owned[base->getTestisType() % 5];
-            }
-            std::printf("  %5.1f s  player %d/%4.0f  neutral %d/%4.0f  rivals %d/%4.0f %d/%4.0f %d/%4.0f  lines %zu\n", battle->getBattleTime(),
-                        owned[0], counts[0], owned[1], counts[1], owned[2], counts[2], owned[3], counts[3], owned[4], counts[4],
-                        IngameLogicMgr::getInstance()->getVecConnectTestis().size());
-        }
-    }
-    outcome.state = battle->getEndState();
-    outcome.battleSeconds = battle->getBattleTime();
-    for (Testis* base : IngameLogicMgr::getInstance()->getVecTestis()) {
-        if (base->getTestisType() == TESTIS_TYPE_USER) ++outcome.ownBases;
-        else if (base->getTestisType() != TESTIS_TYPE_NEUTRAL) ++outcome.rivalBases;
-    }
-    director->end();
-    director->stepFrame(0.0f);
-    IngameLogicMgr::getInstance()->clear();
-    return outcome;
-}
 
 bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -147,6 +68,18 @@ bool parse(int argc, char** argv, Options& options) {
         const char* value = nullptr;
         if (arg == "--quiet") options.quiet = true;
         else if (arg == "--trace") options.trace = true;
+        else if (arg == "--resident") options.resident = true;
+        else if (arg == "--planner" && (value = next("--planner")) && (std::strcmp(value, "bot") == 0 || std::strcmp(value, "sim") == 0)) {
+#ifdef QM_STAGESIM_BOT
+            options.botPlanner = std::strcmp(value, "bot") == 0;
+#else
+            if (std::strcmp(value, "bot") == 0) {
+                std::fprintf(stderr, "stage_sim: built without the host's bot\n");
+                return false;
+            }
+#endif
+        }
+        else if (arg == "--rounds" && (value = next("--rounds"))) options.rounds = std::atoi(value);
         else if (arg == "--assets" && (value = next("--assets"))) options.assets = value;
         else if (arg == "--from" && (value = next("--from"))) options.from = std::atoi(value);
         else if (arg == "--to" && (value = next("--to"))) options.to = std::atoi(value);
@@ -160,7 +93,7 @@ bool parse(int argc, char** argv, Options& options) {
         }
     }
     if (options.from < 0 || options.to >= DefaultData::kStageCount || options.from > options.to || options.unitType < 1 ||
-        options.unitType > 45 || options.tries < 1 || !(options.minutes > 0.0f)) {
+        options.unitType > 45 || options.tries < 1 || options.rounds < 1 || !(options.minutes > 0.0f)) {
         std::fprintf(stderr, "stage_sim: stages 0-%d, unit type 1-45, tries and minutes above 0\n", DefaultData::kStageCount - 1);
         return false;
     }
@@ -181,20 +114,18 @@ int main(int argc, char** argv) {
     const std::string folder = folderName;
     engine::AutoreleasePool pool;
     engine::setLogSink([](std::string_view) {});
-    engine::FileUtils::getInstance().setSearchRoots({options.assets});
-    engine::FileUtils::getInstance().setWritablePath(folder + "/");
-    DefaultData::getInstance()->initDefaultData();
-    if (!SQLite3Manager::getInstance()->initSQLite3Manager()) {
-        std::fprintf(stderr, "stage_sim: the progress database could not be opened in %s\n", folder.c_str());
-        return 2;
-    }
-    And_BackBtnMgr::getInstance()->setChkFlag(false);
-    UserInfoMgr::getInstance()->setReview(false);
-    engine::Director* director = engine::Director::getInstance();
-    director->setDesignResolutionSize(1136.0f, 640.0f, engine::ResolutionPolicy::ExactFit);
-    director->getScheduler()->setTimeScale(1.0f);
+    if (!stagesim::prepare(options.assets, folder)) return 2;
+    stagesim::FightOptions fightOptions;
+    fightOptions.unitType = options.unitType;
+    fightOptions.minutes = options.minutes;
+    fightOptions.trace = options.trace;
 
-    stagesim::StagePlayer player;
+    stagesim::StagePlayer simPlayer;
+    std::unique_ptr<stagesim::BattlePolicy> botPlayer;
+#ifdef QM_STAGESIM_BOT
+    if (options.botPlanner) botPlayer = std::make_unique<stagesim::BotPolicy>(options.seed);
+#endif
+    stagesim::BattlePolicy& player = botPlayer ? *botPlayer : static_cast<stagesim::BattlePolicy&>(simPlayer);
     int lost = 0;
     // Per continent of the sample campaign: stages fought, won at the first try, battle seconds of
     // the wins, own bases left at the wins.
@@ -208,8 +139,9 @@ int main(int argc, char** argv) {
         while (c + 1 < datasheet::kContinentCount && stage >= datasheet::kStagesPerContinent[c]) stage -= datasheet::kStagesPerContinent[c++];
         return c;
     };
+    for (int round = 0; round < options.rounds; ++round)
     for (int stage = options.from; stage <= options.to; ++stage) {
-        Outcome outcome;
+        stagesim::Outcome outcome;
         int tries = 0;
         while (tries < options.tries && outcome.state != IngameScene::kWon) {
             ++tries;
@@ -217,7 +149,7 @@ int main(int argc, char** argv) {
             // whichever stages were fought before.
             engine::sys::setRandomSource(engine::sys::SeededRandom(options.seed * 1000003ull + static_cast<unsigned>(stage) * 31u +
                                                                    static_cast<unsigned>(tries)));
-            outcome = fight(stage, options, player);
+            outcome = stagesim::fight(stage, fightOptions, player);
         }
         const char* word = outcome.state == IngameScene::kWon ? "won" : outcome.state == IngameScene::kLost ? "lost" : "stalemate";
         if (outcome.state != IngameScene::kWon) ++lost;
@@ -228,6 +160,10 @@ int main(int argc, char** argv) {
             t.firstTry += tries == 1 ? 1 : 0;
             t.seconds += outcome.battleSeconds;
             t.ownLeft += outcome.ownBases;
+        }
+        if (options.resident && (stage == options.to || continentOf(stage + 1) != continentOf(stage))) {
+            std::printf("round %d continent %d resident %ld kB\n", round, continentOf(stage), stagesim::residentKb());
+            std::fflush(stdout);
         }
         if (!options.quiet || outcome.state != IngameScene::kWon) {
             std::printf("stage %3d %-9s tries %d battle %6.1f s own %d rivals %d\n", stage, word, tries, outcome.battleSeconds,
