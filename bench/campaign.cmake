@@ -5,3 +5,11 @@ qm_add_benchmark(bench_campaign
   LIBS quillmarch_game)
 target_compile_definitions(bench_campaign PRIVATE QM_SAMPLE_ASSETS_DIR="${QM_SAMPLE_ASSETS_DIR}")
 add_dependencies(bench_campaign sample_assets)
+
+# The whole campaign's battles drawn headless and fought to their ends: frames per second per
+# continent beside the bare engine drawing the same scenes, the game code's share, the wall time.
+qm_add_benchmark(bench_campaign_play
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/campaign/CampaignBench.cpp
+  LIBS qm_stagesim qm_datasheet)
+target_compile_definitions(bench_campaign_play PRIVATE QM_SAMPLE_ASSETS_DIR="${QM_SAMPLE_ASSETS_DIR}")
+add_dependencies(bench_campaign_play sample_assets)

@@ -10,9 +10,6 @@
 //   soffice --headless --convert-to 'xml:MS Excel 2003 XML' --outdir viaods ods/QMD_Data.ods
 //   gzip -9n -c direct/QMD_Data.xml > QMD_Data.calc.xml.gz
 //
-// The Estrogen sheet's drift and tap columns were later set by hand in that file to the sample
-// sheet's new values, written as Calc writes numbers.
-//
 // The file saved by way of .ods came out byte for byte the same as the direct one (cmp), so one
 // file stands for both. merges.calc.xml is Calc's save of merges.fods, a small designer's sheet
 // with a merged cell, gaps in rows and a run of empty rows:
@@ -43,7 +40,7 @@ const std::string kSheets = QM_SHEETS_DIR;
 
 // The CRC-32 of the writer's sample sheet the Calc fixture was made from: when the sample pack's
 // sheet changes, the fixture must be made again with the commands above.
-constexpr unsigned long kSampleCrcAtConversion = 0xe053a121UL;
+constexpr unsigned long kSampleCrcAtConversion = 0x55e80806UL;
 
 std::string readPlain(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

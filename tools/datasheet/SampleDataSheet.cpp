@@ -96,9 +96,10 @@ StageDesign designFor(int stage, int continent, int local) {
     Dice dice(static_cast<std::uint64_t>(stage) * 7919u + 17u);
     const double t = stage / 247.0;
     StageDesign d{};
-    d.users = std::min(5, 1 + dice.range(0, 1) + (continent >= 6 ? 1 : 0));
+    d.users = std::min(5, 2 + dice.range(0, 1) + continent / 4);
     d.neutrals = std::min(6, dice.range(1, 2) + static_cast<int>(t * 4.5));
-    d.camps[0] = std::min(5, 1 + static_cast<int>(t * 3.0) + dice.range(0, 1));
+    // At most three bases of camp 2, so the later camps find room on the right of the field.
+    d.camps[0] = std::min(3, 1 + static_cast<int>(t * 2.0) + dice.range(0, 1));
     d.camps[1] = continent >= 3 && local % 3 != 0 ? std::min(3, 1 + static_cast<int>(t * 2.5)) : 0;
     d.camps[2] = continent >= 7 && local % 2 == 1 ? std::min(4, 1 + static_cast<int>(t * 3.0)) : 0;
     d.walls = continent >= 2 ? std::min(4, dice.range(0, 1) + (continent - 2) / 3) : 0;
@@ -122,10 +123,12 @@ StageRows buildStage(int stage, int continent, int local) {
     };
     GridPoint p{};
 
-    // Player bases on the left; a little stronger than the rivals on the first stages.
+    // Player bases on the left; a little stronger than the rivals on the first stages, and
+    // growing with the campaign so that a player who never evolved can still win the last stages
+    // (lines cost their sender nothing, so bases and their lines are what a camp fights with).
     for (int i = 0; i < design.users && field.place(60, 260, 120, p); ++i) {
         int cls = std::min(11, 3 + static_cast<int>(t * 6) + (i == 0 ? 1 : 0));
-        int start = std::min(kClassMax[cls - 1], 20 + static_cast<int>(t * 20));
+        int start = std::min(kClassMax[cls - 1], continent == 0 ? 20 : 25 + static_cast<int>(t * 55));
         setCell(0 + i, p, std::to_string(cls) + "/" + pad(start, 3));
     }
     // Neutral bases in the middle: threshold and capture count grow along the campaign.
@@ -135,13 +138,15 @@ StageRows buildStage(int stage, int continent, int local) {
         int capture = std::max(1, threshold / 3);
         setCell(5 + i, p, std::to_string(cls) + "/" + pad(threshold, 3) + "/" + pad(capture, 3) + "/" + std::to_string(i % 10));
     }
-    // Computer camps on the right: camp 2 from the start, camps 3 and 4 later in the campaign.
+    // Computer camps on the right: camp 2 from the start, camps 3 and 4 later in the campaign. The
+    // rivals' unit type climbs slowly (to 11): every type above the player's multiplies what each
+    // of their lines deals, and the player's own type is whatever evolution has reached.
     static const int kCampFirstCell[3] = {11, 16, 28};
     for (int camp = 0; camp < 3; ++camp) {
         for (int i = 0; i < design.camps[camp] && field.place(520, 740, 110, p); ++i) {
             int cls = std::min(11, 1 + static_cast<int>(t * 9) + dice.range(0, 1) + (camp > 0 ? 1 : 0));
-            int start = std::min(kClassMax[cls - 1], 5 + static_cast<int>(t * 45) + dice.range(0, 5));
-            int unitType = std::min(45, 1 + static_cast<int>(t * 44));
+            int start = std::min(kClassMax[cls - 1], 5 + static_cast<int>(t * 35) + dice.range(0, 5));
+            int unitType = std::min(45, 1 + static_cast<int>(t * 10));
             int mode = continent == 0 ? 2 : dice.range(1, 3); // the tutorial's rivals only gather
             int attack = continent >= 3 && dice.range(0, 3) == 0 ? 2 : 1;
             int rule = dice.range(1, 4);
