@@ -36,6 +36,18 @@ void HueSprite::draw(engine::Renderer& renderer, const engine::AffineTransform& 
     engine::ShaderProgram* program = getShaderProgram();
     if (!getTexture() || !program) return;
     PXShaderManager* shaders = PXShaderManager::sharedShaderCache();
+    // On its own program the sprite draws through the renderer's batch program instead, which
+    // does the same per vertex, so it batches with plain sprites of the same texture page.
+    if (program == shaders->programOfKind(PXShaderManager::kShaderJustHueFrag)) {
+        auto* gl = dynamic_cast<engine::GLRenderer*>(&renderer);
+        if (!gl) return;
+        if (getTextureRect().size.width == 0 || getTextureRect().size.height == 0) return;
+        engine::QuadShade shade;
+        shade.hue = m_fHueAdjust;
+        shade.turn = m_fHueAdjust != 0.0f ? engine::QuadShade::kTurnTwoPlaces : engine::QuadShade::kNoTurn;
+        const engine::Quad quad = transformedQuad(nodeToWorld);
+        if (gl->drawShadedQuads(&quad, 1, getTexture(), shade, getBlendFunc())) return;
+    }
     shaders->setUniform1f(program, "hueAdjust", m_fHueAdjust);
     m_nHueAdjustLoc = shaders->uniformLocation(program, "hueAdjust");
     engine::Sprite::draw(renderer, nodeToWorld);

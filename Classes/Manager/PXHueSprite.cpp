@@ -34,6 +34,19 @@ void PXHueSprite::draw(engine::Renderer& renderer, const engine::AffineTransform
     engine::ShaderProgram* program = getShaderProgram();
     if (!getTexture() || !program) return;
     PXShaderManager* shaders = PXShaderManager::sharedShaderCache();
+    // On its own program: through the renderer's batch program, as HueSprite does.
+    if (program == shaders->programOfKind(PXShaderManager::kShaderHueFrag)) {
+        auto* gl = dynamic_cast<engine::GLRenderer*>(&renderer);
+        if (!gl) return;
+        if (getTextureRect().size.width == 0 || getTextureRect().size.height == 0) return;
+        engine::QuadShade shade;
+        shade.hue = m_fHueAdjust;
+        shade.turn = m_fHueAdjust != 0.0f ? engine::QuadShade::kTurnFull : engine::QuadShade::kNoTurn;
+        // Additive parts brighten what is under them; whitening them would wash the whole area out.
+        shade.whiteAlpha = getBlendFunc().dst == kGlOne ? 0.0f : m_fWAlpha;
+        const engine::Quad quad = transformedQuad(nodeToWorld);
+        if (gl->drawShadedQuads(&quad, 1, getTexture(), shade, getBlendFunc())) return;
+    }
     shaders->setUniform1f(program, "hueAdjust", m_fHueAdjust);
     // Additive parts brighten what is under them; whitening them would wash the whole area out.
     shaders->setUniform1f(program, "wAlpha", getBlendFunc().dst == kGlOne ? 0.0f : m_fWAlpha);

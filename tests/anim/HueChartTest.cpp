@@ -72,10 +72,13 @@ TEST_F(HueChart, PartsOverTheChartMatchTheFixture) {
     engine::Texture2D* picture = partPicture();
     const engine::Rect cut(0, 0, 8, 8);
     std::vector<engine::Sprite*> parts;
-    // A 4 x 4 grid of 12-point parts over the chart, one kind of part per cell.
+    // A 4 x 4 grid of 12-point parts over the chart, one kind of part per cell. A part's texel is
+    // 1.5 pixels wide; at whole-point positions every other pixel centre would fall exactly on a
+    // texel edge, where which texel nearest sampling takes is up to the rasteriser's rounding (and
+    // differs between the driver's vertex paths). A quarter point keeps every pixel centre inside one.
     auto place = [&](engine::Sprite* part, int cell, std::uint8_t opacity) {
         part->setAnchorPoint(Point(0, 0));
-        part->setPosition(Point(4.0f + (cell % 4) * 15.0f, 4.0f + (cell / 4) * 15.0f));
+        part->setPosition(Point(4.25f + (cell % 4) * 15.0f, 4.25f + (cell / 4) * 15.0f));
         part->setScale(12.0f / 8.0f);
         part->setOpacity(opacity);
         parts.push_back(part);

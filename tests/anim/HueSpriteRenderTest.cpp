@@ -117,7 +117,7 @@ TEST_F(SpriteRenderTest, WhiteAlphaWhitensNormalPartsButNotAdditiveOnes) {
     EXPECT_TRUE(rtest::nearColor(pixel & 0xFFFFFF00u, rgba(128, 128, 128, 0))) << std::hex << pixel;
 }
 
-TEST_F(SpriteRenderTest, HueSpritesOfEqualHueShareOneDrawCall) {
+TEST_F(SpriteRenderTest, HueSpritesOfAnyHueShareOneDrawCall) {
     engine::Texture2D* texture = solid(rgba(200, 50, 50, 255));
     std::vector<HueSprite*> sprites;
     for (int i = 0; i < 8; ++i) {
@@ -132,7 +132,7 @@ TEST_F(SpriteRenderTest, HueSpritesOfEqualHueShareOneDrawCall) {
     };
     EXPECT_EQ(drawCalls(), 1u);
     for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->setHueAdjust(i % 2 ? 1.0f : 2.0f);
-    EXPECT_EQ(drawCalls(), 8u) << "each change of hue is a change of state";
+    EXPECT_EQ(drawCalls(), 1u) << "the hue goes with each vertex, not with the program";
     // Each one still shows its own hue: every other pixel column pair differs.
     engine::Image* shot = capture();
     EXPECT_NE(shot->pixelAt(4, kHeight - 8), shot->pixelAt(12, kHeight - 8));

@@ -54,7 +54,9 @@ TEST_F(GLRendererTest, QuadsSharingStateGoOutAsOneDrawCall) {
         {"oneTexture", {0, 0, 0, 0, 0, 0}, {n, n, n, n, n, n}, 1},
         {"twoRuns", {0, 0, 0, 1, 1, 1}, {n, n, n, n, n, n}, 2},
         {"alternating", {0, 1, 0, 1}, {n, n, n, n}, 4},
-        {"blendChange", {0, 0, 0, 0}, {n, n, add, add}, 2},
+        // Normal and additive quads share the batch's one blend; an overwrite it cannot stand for.
+        {"normalAndAdditive", {0, 0, 0, 0}, {n, n, add, add}, 1},
+        {"blendChange", {0, 0, 0, 0}, {n, n, BlendFunc::disabled(), BlendFunc::disabled()}, 2},
     };
     for (const Case& c : cases) {
         renderer.beginFrame();
@@ -64,6 +66,49 @@ TEST_F(GLRendererTest, QuadsSharingStateGoOutAsOneDrawCall) {
         renderer.endFrame();
         EXPECT_EQ(renderer.getLastFrameDrawCalls(), c.drawCalls) << c.name;
         EXPECT_EQ(renderer.getQuadCount(), c.textures.size()) << c.name;
+    }
+}
+
+TEST_F(GLRendererTest, EachBlendSharingTheBatchGivesTheColourOfItsOwnBlend) {
+    // One colour over one background through each blend a sprite batch stands for: the pixel is
+    // what GL's own blend equation gives for that blend, and everything goes out in one draw.
+    Texture2D* white = solid(255, 255, 255, 255);
+    const int under[3] = {40, 80, 160};
+    const int over[3] = {200, 100, 50};
+    const int alpha = 128;
+    struct Case {
+        const char* what;
+        BlendFunc blend;
+    };
+    const Case cases[] = {
+        {"premultiplied", BlendFunc::premultiplied()},
+        {"straight alpha", BlendFunc::straightAlpha()},
+        {"additive", BlendFunc::additive()},
+        {"one, one", BlendFunc{1, 1}},
+    };
+    auto& renderer = GLRenderer::getInstance();
+    renderer.beginFrame();
+    renderer.drawQuad(rtest::makeQuad(0, 0, 64, 64, engine::Color4B(40, 80, 160, 255)), white, sprite(),
+                      BlendFunc::premultiplied());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        renderer.drawQuad(rtest::makeQuad(float(i * 16), 0, 16, 16, engine::Color4B(200, 100, 50, alpha)), white,
+                          sprite(), cases[i].blend);
+    }
+    renderer.endFrame();
+    EXPECT_EQ(renderer.getLastFrameDrawCalls(), 1u);
+    engine::Image* shot = capture();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const bool srcAlpha = cases[i].blend.src == 0x0302, dstOne = cases[i].blend.dst == 1;
+        int expected[3];
+        for (int c = 0; c < 3; ++c) {
+            const int src = srcAlpha ? over[c] * alpha / 255 : over[c];
+            const int dst = dstOne ? under[c] : under[c] * (255 - alpha) / 255;
+            expected[c] = std::min(255, src + dst);
+        }
+        EXPECT_TRUE(rtest::nearColor(shot->pixelAt(int(i * 16) + 8, kHeight - 8),
+                                     rgba(std::uint8_t(expected[0]), std::uint8_t(expected[1]),
+                                          std::uint8_t(expected[2]), 255)))
+            << cases[i].what;
     }
 }
 
@@ -211,7 +256,11 @@ TEST_F(GLRendererTest, EachBatchBreakIsCountedByItsFirstReason) {
         {"one state", {{red, sprite(), normal}, {red, sprite(), normal}}, false, {0, 0, 0, 0}},
         {"texture, and blend with it", {{red, sprite(), normal}, {green, sprite(), add}}, false, {1, 0, 0, 0}},
         {"program", {{red, sprite(), normal}, {red, other, normal}}, false, {0, 1, 0, 0}},
-        {"blend", {{red, sprite(), normal}, {red, sprite(), add}, {red, sprite(), normal}}, false, {0, 0, 2, 0}},
+        {"blend", {{red, other, normal}, {red, other, add}, {red, other, normal}}, false, {0, 0, 2, 0}},
+        // A blend the sprite batch cannot stand for takes the plain sprite program.
+        {"overwrite", {{red, sprite(), normal}, {red, sprite(), BlendFunc::disabled()}}, false, {0, 1, 0, 0}},
+        {"additive in the normal batch", {{red, sprite(), normal}, {red, sprite(), add}, {red, sprite(), normal}}, false,
+         {0, 0, 0, 0}},
         {"own drawing", {{red, sprite(), normal}, {red, sprite(), normal}}, true, {0, 0, 0, 1}},
     };
     auto& renderer = GLRenderer::getInstance();

@@ -51,6 +51,8 @@ GLRenderer& GLRenderer::getInstance() {
 
 GLRenderer::GLRenderer() {
     m_batch.resize(kBatchCapacity);
+    m_shades.resize(kBatchCapacity * 4);
+    m_shaded.resize(kBatchCapacity * 4);
     updateProjection();
 }
 
@@ -174,6 +176,42 @@ void GLRenderer::drawQuad(const Quad& quad, Texture2D* texture, ShaderProgram* p
 
 void GLRenderer::drawQuads(const Quad* quads, std::size_t count, Texture2D* texture, ShaderProgram* program,
                          BlendFunc blend) {
+    // Plain sprites join the shaded ones in the batch program whenever their blend allows.
+    if (program && program == ShaderCache::getInstance().spriteProgram() && isBatchBlend(blend)) {
+        drawShadedQuads(quads, count, texture, QuadShade(), blend);
+        return;
+    }
+    queueQuads(quads, count, texture, program, blend, nullptr);
+}
+
+bool GLRenderer::isBatchBlend(BlendFunc blend) {
+    return (blend.src == GL_ONE || blend.src == GL_SRC_ALPHA) && (blend.dst == GL_ONE_MINUS_SRC_ALPHA || blend.dst == GL_ONE);
+}
+
+bool GLRenderer::drawShadedQuads(const Quad* quads, std::size_t count, Texture2D* texture, const QuadShade& shade,
+                                 BlendFunc blend) {
+    if (!isBatchBlend(blend)) return false;
+    ShaderProgram* program = ShaderCache::getInstance().spriteBatchProgram();
+    if (!program) return false;
+    ShadeVertex vertex{1.0f, 0.0f, shade.whiteAlpha, shade.turn,
+                       blend.src == GL_SRC_ALPHA ? std::uint8_t(1) : std::uint8_t(0),
+                       blend.dst == GL_ONE ? std::uint8_t(1) : std::uint8_t(0), 0};
+    if (shade.turn != QuadShade::kNoTurn) {
+        // Once per hue value, not per vertex: hue sprites keep one hue for many frames.
+        if (shade.hue != m_lastHue) {
+            m_lastHue = shade.hue;
+            m_lastHueCos = std::cos(shade.hue);
+            m_lastHueSin = std::sin(shade.hue);
+        }
+        vertex.hueCos = m_lastHueCos;
+        vertex.hueSin = m_lastHueSin;
+    }
+    queueQuads(quads, count, texture, program, BlendFunc::premultiplied(), &vertex);
+    return true;
+}
+
+void GLRenderer::queueQuads(const Quad* quads, std::size_t count, Texture2D* texture, ShaderProgram* program,
+                            BlendFunc blend, const ShadeVertex* shade) {
     if (!quads || count == 0 || !texture || !program || GLContext::currentId() == 0) return;
     std::uint32_t textureName = texture->getName();
     if (textureName == 0 || !program->prepare()) return;
@@ -189,8 +227,9 @@ void GLRenderer::drawQuads(const Quad* quads, std::size_t count, Texture2D* text
     m_batchProgram = program->getProgram();
     m_batchMVPLocation = program->getMVPMatrixLocation();
     m_batchBlend = blend;
+    m_batchShaded = shade != nullptr;
     if (m_recorder) m_recorder->insert(m_recorder->end(), quads, quads + count);
-    appendQuads(quads, count);
+    appendQuads(quads, count, shade);
 }
 
 void GLRenderer::drawSolidQuad(const Quad& quad, BlendFunc blend) {
@@ -225,22 +264,25 @@ void GLRenderer::drawSolidRect(const AffineTransform& nodeToWorld, const Rect& r
     drawSolidQuad(q, BlendFunc::premultiplied());
 }
 
-void GLRenderer::appendQuads(const Quad* quads, std::size_t count) {
+void GLRenderer::appendQuads(const Quad* quads, std::size_t count, const ShadeVertex* shade) {
     while (count > 0) {
         if (m_batchCount == kBatchCapacity) {
             // Keep the state: flush() clears only the count.
             std::uint32_t texture = m_batchTexture, program = m_batchProgram;
             int mvp = m_batchMVPLocation;
             BlendFunc blend = m_batchBlend;
+            bool shaded = m_batchShaded;
             flush();
             m_batchTexture = texture;
             m_batchProgram = program;
             m_batchMVPLocation = mvp;
             m_batchBlend = blend;
+            m_batchShaded = shaded;
         }
         std::size_t room = kBatchCapacity - m_batchCount;
         std::size_t take = count < room ? count : room;
         std::copy(quads, quads + take, m_batch.begin() + static_cast<std::ptrdiff_t>(m_batchCount));
+        if (shade) std::fill_n(m_shades.begin() + static_cast<std::ptrdiff_t>(m_batchCount * 4), take * 4, *shade);
         m_batchCount += take;
         m_quadsThisFrame += take;
         quads += take;
@@ -291,19 +333,40 @@ void GLRenderer::flush() {
     if (m_batchMVPLocation >= 0) glUniformMatrix4fv(m_batchMVPLocation, 1, GL_FALSE, m_projection.m);
     glcache::bindTexture2D(m_batchTexture);
     glcache::blendFunc(m_batchBlend.src, m_batchBlend.dst);
-    glcache::enableVertexAttribs(kVertexAttribFlagPosColorTex);
+    const bool shaded = m_batchShaded;
+    glcache::enableVertexAttribs(shaded ? kVertexAttribFlagPosColorTex | kVertexAttribFlagShade | kVertexAttribFlagShadeFlags
+                                        : kVertexAttribFlagPosColorTex);
 
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     // New storage of exactly the batch's size, filled in the same call: the driver may keep drawing
-    // from the old storage, and no byte the batch does not carry is cleared or copied.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Quad)), m_batch.data(), GL_STREAM_DRAW);
-    constexpr GLsizei stride = sizeof(QuadVertex);
+    // from the old storage, and no byte the batch does not carry is cleared or copied. A shaded
+    // batch carries each vertex's shade right after it.
+    const void* data = m_batch.data();
+    GLsizei stride = sizeof(QuadVertex);
+    if (shaded) {
+        stride = sizeof(ShadedVertex);
+        const QuadVertex* in = &m_batch[0].tl;
+        for (std::size_t i = 0; i < count * 4; ++i) {
+            m_shaded[i].vertex = in[i];
+            m_shaded[i].shade = m_shades[i];
+        }
+        data = m_shaded.data();
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * 4 * static_cast<std::size_t>(stride)), data,
+                 GL_STREAM_DRAW);
     glVertexAttribPointer(ShaderProgram::kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
     glVertexAttribPointer(ShaderProgram::kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
     glVertexAttribPointer(ShaderProgram::kAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    if (shaded) {
+        constexpr std::size_t base = offsetof(ShadedVertex, shade);
+        glVertexAttribPointer(ShaderProgram::kAttribShade, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(ShadeVertex, hueCos)));
+        glVertexAttribPointer(ShaderProgram::kAttribShadeFlags, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(ShadeVertex, turn)));
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
     // Nodes with their own GL drawing pass client-side arrays: leave no buffer bound for them.

@@ -65,7 +65,7 @@ void blendFunc(std::uint32_t src, std::uint32_t dst) {
 
 void enableVertexAttribs(unsigned flags) {
     if (!ready()) return;
-    for (unsigned i = 0; i < 3; ++i) {
+    for (unsigned i = 0; i < 5; ++i) {
         unsigned bit = 1u << i;
         bool want = (flags & bit) != 0;
         bool have = (s_state.attribs & bit) != 0;

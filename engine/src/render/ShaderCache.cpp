@@ -12,13 +12,14 @@ ShaderCache& ShaderCache::getInstance() {
 }
 
 ShaderCache::ShaderCache() {
-    for (const char* key : {kPositionTextureColor, kPositionTexture, kPositionUColor}) {
+    for (const char* key : {kPositionTextureColor, kPositionTexture, kPositionUColor, kSpriteBatch}) {
         RefPtr<ShaderProgram> program(new ShaderProgram());
         program->release();
         loadDefaultProgram(program.get(), key);
         m_programs[key] = program;
     }
     m_spriteProgram = programForKey(kPositionTextureColor);
+    m_spriteBatchProgram = programForKey(kSpriteBatch);
 }
 
 void ShaderCache::loadDefaultProgram(ShaderProgram* program, const std::string& key) {
@@ -28,6 +29,13 @@ void ShaderCache::loadDefaultProgram(ShaderProgram* program, const std::string& 
         program->bindAttribLocation(ShaderProgram::kAttribNamePosition, ShaderProgram::kAttribPosition);
         program->bindAttribLocation(ShaderProgram::kAttribNameColor, ShaderProgram::kAttribColor);
         program->bindAttribLocation(ShaderProgram::kAttribNameTexCoord, ShaderProgram::kAttribTexCoords);
+    } else if (key == kSpriteBatch) {
+        program->initWithSources(shaders::kSpriteBatchVert, shaders::kSpriteBatchFrag);
+        program->bindAttribLocation(ShaderProgram::kAttribNamePosition, ShaderProgram::kAttribPosition);
+        program->bindAttribLocation(ShaderProgram::kAttribNameColor, ShaderProgram::kAttribColor);
+        program->bindAttribLocation(ShaderProgram::kAttribNameTexCoord, ShaderProgram::kAttribTexCoords);
+        program->bindAttribLocation(ShaderProgram::kAttribNameShade, ShaderProgram::kAttribShade);
+        program->bindAttribLocation(ShaderProgram::kAttribNameShadeFlags, ShaderProgram::kAttribShadeFlags);
     } else if (key == kPositionTexture) {
         program->initWithSources(shaders::kPositionTextureVert, shaders::kPositionTextureFrag);
         program->bindAttribLocation(ShaderProgram::kAttribNamePosition, ShaderProgram::kAttribPosition);
@@ -49,10 +57,11 @@ void ShaderCache::addProgram(ShaderProgram* program, const std::string& key) {
     if (!program || key.empty()) return;
     m_programs[key] = RefPtr<ShaderProgram>(program);
     if (key == kPositionTextureColor) m_spriteProgram = program;
+    if (key == kSpriteBatch) m_spriteBatchProgram = program;
 }
 
 void ShaderCache::reloadDefaultPrograms() {
-    for (const char* key : {kPositionTextureColor, kPositionTexture, kPositionUColor}) {
+    for (const char* key : {kPositionTextureColor, kPositionTexture, kPositionUColor, kSpriteBatch}) {
         ShaderProgram* program = programForKey(key);
         if (!program) continue;
         program->reset();
@@ -62,7 +71,7 @@ void ShaderCache::reloadDefaultPrograms() {
     // building them now surfaces errors at the moment of the reload.
     for (auto& entry : m_programs) {
         if (entry.first == kPositionTextureColor || entry.first == kPositionTexture ||
-            entry.first == kPositionUColor)
+            entry.first == kPositionUColor || entry.first == kSpriteBatch)
             continue;
         if (!entry.second->hasFailed() && !entry.second->use())
             log("ShaderCache: program \"%s\" could not be rebuilt", entry.first.c_str());

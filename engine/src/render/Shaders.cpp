@@ -87,4 +87,80 @@ void main() {
 }
 )";
 
+// The hue turn is linear: RGB to YIQ, I and Q rotated by the hue, back to RGB. It is built here once
+// a vertex from the hue's cosine and sine, as the matrix the fragment multiplies its texel by (`c * m`: the rows of m's
+// equations are its columns), so no pixel computes an angle, a sine or a cosine.
+const char* const kSpriteBatchVert = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+attribute vec3 a_shade;
+attribute vec4 a_shadeFlags;
+uniform mat4 u_MVPMatrix;
+#ifdef GL_ES
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+varying mediump vec4 v_turn0;
+varying mediump vec4 v_turn1;
+varying mediump vec4 v_turn2;
+#else
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+varying vec4 v_turn0;
+varying vec4 v_turn1;
+varying vec4 v_turn2;
+#endif
+const mat3 kToYiq = mat3(0.299, 0.587, 0.114, 0.596, -0.275, -0.321, 0.212, -0.523, 0.311);
+const mat3 kToRgb = mat3(1.0, 0.956, 0.621, 1.0, -0.272, -0.647, 1.0, -1.107, 1.704);
+const mat3 kToYiq2 = mat3(0.30, 0.59, 0.11, 0.60, -0.28, -0.32, 0.21, -0.52, 0.31);
+const mat3 kToRgb2 = mat3(1.0, 0.96, 0.62, 1.0, -0.27, -0.64, 1.0, -1.11, 1.70);
+void main() {
+    gl_Position = u_MVPMatrix * a_position;
+    v_fragmentColor = a_color;
+    v_texCoord = a_texCoord;
+    // The hue's cosine and sine come with the vertex, computed once per hue value.
+    float c = a_shade.x;
+    float s = a_shade.y;
+    mat3 turn = mat3(1.0, 0.0, 0.0, 0.0, c, -s, 0.0, s, c);
+    mat3 m;
+    if (a_shadeFlags.x > 1.5) m = kToYiq2 * turn * kToRgb2;
+    else m = kToYiq * turn * kToRgb;
+    // The turn's three columns, and in their fourth places: the white-alpha, whether to turn the
+    // hue at all, and the blend flags (1 colour times alpha, 2 alpha sent as 0, summed).
+    v_turn0 = vec4(m[0], a_shade.z);
+    v_turn1 = vec4(m[1], a_shadeFlags.x > 0.5 ? 1.0 : 0.0);
+    v_turn2 = vec4(m[2], a_shadeFlags.y + 2.0 * a_shadeFlags.z);
+}
+)";
+
+const char* const kSpriteBatchFrag = R"(
+#ifdef GL_ES
+precision mediump float;
+varying lowp vec4 v_fragmentColor;
+#else
+varying vec4 v_fragmentColor;
+#endif
+varying vec2 v_texCoord;
+varying vec4 v_turn0;
+varying vec4 v_turn1;
+varying vec4 v_turn2;
+uniform sampler2D u_texture;
+void main() {
+    vec4 c = texture2D(u_texture, v_texCoord);
+    if (v_turn1.w > 0.5) c.rgb = c.rgb * mat3(v_turn0.xyz, v_turn1.xyz, v_turn2.xyz);
+    vec4 colour;
+    float w = v_turn0.w;
+    if (w > 0.0) colour = c * v_fragmentColor * vec4(1.0 - w, 1.0 - w, 1.0 - w, 1.0) + vec4(w, w, w, 0.0);
+    else colour = v_fragmentColor * c;
+    float flags = v_turn2.w;
+    // The colour a blend's SRC_ALPHA factor meets is the fragment's, clamped as the target stores it.
+    if (flags > 0.5 && flags < 1.5 || flags > 2.5) {
+        colour = clamp(colour, 0.0, 1.0);
+        colour.rgb *= colour.a;
+    }
+    if (flags > 1.5) colour.a = 0.0;
+    gl_FragColor = colour;
+}
+)";
+
 } // namespace engine::shaders

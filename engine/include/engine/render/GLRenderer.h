@@ -30,6 +30,18 @@ struct Quad {
     QuadVertex tl, bl, tr, br;
 };
 
+// What the sprite batch program does to a quad besides texel x vertex colour.
+struct QuadShade {
+    enum Turn : std::uint8_t {
+        kNoTurn = 0,        // the texel's colour as it is
+        kTurnFull = 1,      // hue turned in YIQ space with coefficients to three places
+        kTurnTwoPlaces = 2, // the same with coefficients to two places
+    };
+    float hue = 0.0f;        // the turn in radians
+    float whiteAlpha = 0.0f; // above 0: colour x (1 - w) + w, alpha kept (white at w = 1)
+    Turn turn = kNoTurn;
+};
+
 // The vertex colour of a tinted quad; premultiplied by the opacity when the texture is, so fading a
 // premultiplied picture darkens it evenly instead of brightening its edges.
 Color4B quadColor(const Color3B& tint, std::uint8_t opacity, bool premultiplied);
@@ -39,6 +51,14 @@ Quad transformQuad(const Quad& quad, const AffineTransform& transform);
 // Consecutive quads that share texture, program and blend go to GL as one draw call; a change of
 // any of them, a render-target switch, a node's own GL drawing (through engine::gl) or the end of
 // the frame sends the pending batch. Without a current context nothing is drawn or counted.
+//
+// Sprite quads (the sprite program, and hue sprites through drawShadedQuads) all go through one
+// program, the sprite batch program, and one blend, (ONE, ONE_MINUS_SRC_ALPHA): a source factor
+// of SRC_ALPHA becomes the colour times its alpha in the program, and a destination factor of ONE
+// its alpha sent as 0, which adds the colour to what is below exactly. So plain, hue, normal and
+// additive quads of one texture (or one texture page) share a draw call. The colour drawn is that
+// of the blend asked for; the alpha left in the target differs (a premultiplied blend's), which
+// only a render texture drawn again later can show.
 class GLRenderer : public Renderer {
 public:
     static GLRenderer& getInstance();
@@ -70,6 +90,12 @@ public:
     void drawQuad(const Quad& quad, Texture2D* texture, ShaderProgram* program, BlendFunc blend);
     void drawQuads(const Quad* quads, std::size_t count, Texture2D* texture, ShaderProgram* program,
                    BlendFunc blend);
+    // Quads through the sprite batch program with a hue turn and white-alpha (hue sprites). Only
+    // blends the batch can stand for are taken (isBatchBlend); false, with nothing queued, for others.
+    bool drawShadedQuads(const Quad* quads, std::size_t count, Texture2D* texture, const QuadShade& shade,
+                         BlendFunc blend);
+    // A source factor of ONE or SRC_ALPHA with a destination factor of ONE_MINUS_SRC_ALPHA or ONE.
+    static bool isBatchBlend(BlendFunc blend);
     // A flat-coloured quad (colour layers): drawn with a 1x1 white texture, so it batches too.
     void drawSolidQuad(const Quad& quad, BlendFunc blend);
     // Sends the pending batch to GL.
@@ -127,7 +153,19 @@ private:
     bool isDirectorsRenderer() const;
     bool ensureBuffers();
     void drawStatistics();
-    void appendQuads(const Quad* quads, std::size_t count);
+    // The per-vertex shade of the sprite batch program: 16 bytes after the batch's quads.
+    struct ShadeVertex {
+        float hueCos, hueSin, whiteAlpha;
+        std::uint8_t turn, timesAlpha, alphaZero, unused;
+    };
+    // A vertex of a shaded batch as GL reads it: the quad's vertex, then its shade (40 bytes).
+    struct ShadedVertex {
+        QuadVertex vertex;
+        ShadeVertex shade;
+    };
+    void queueQuads(const Quad* quads, std::size_t count, Texture2D* texture, ShaderProgram* program,
+                    BlendFunc blend, const ShadeVertex* shade);
+    void appendQuads(const Quad* quads, std::size_t count, const ShadeVertex* shade);
 
     struct Target {
         std::uint32_t framebuffer; // framebuffer bound before the push
@@ -150,6 +188,12 @@ private:
     std::vector<Clip> m_clips;           // nested clips, innermost last
 
     std::vector<Quad> m_batch;           // pending quads
+    std::vector<ShadeVertex> m_shades;   // their vertices' shades when the batch is shaded
+    std::vector<ShadedVertex> m_shaded;  // a shaded batch's vertices as uploaded
+    bool m_batchShaded = false;          // the pending batch is of the sprite batch program
+    float m_lastHue = 0.0f;              // the last hue turned, with its cosine and sine
+    float m_lastHueCos = 1.0f;
+    float m_lastHueSin = 0.0f;
     std::size_t m_batchCount = 0;        // quads in m_batch that are pending
     std::uint32_t m_batchTexture = 0;    // GL state of the pending batch: names, not objects, so a
     std::uint32_t m_batchProgram = 0;    // texture or program going away (which flushes first) never

@@ -25,6 +25,8 @@ enum VertexAttribFlags : unsigned {
     kVertexAttribFlagColor = 1u << 1,
     kVertexAttribFlagTexCoords = 1u << 2,
     kVertexAttribFlagPosColorTex = kVertexAttribFlagPosition | kVertexAttribFlagColor | kVertexAttribFlagTexCoords,
+    kVertexAttribFlagShade = 1u << 3,      // the sprite batch program's hue and white-alpha
+    kVertexAttribFlagShadeFlags = 1u << 4, // and its turn and blend flags
 };
 
 // The calls that nodes with their own GL drawing use. Each one first sends the renderer's pending

@@ -20,6 +20,10 @@ public:
     static constexpr unsigned kAttribPosition = 0;
     static constexpr unsigned kAttribColor = 1;
     static constexpr unsigned kAttribTexCoords = 2;
+    static constexpr unsigned kAttribShade = 3;      // the sprite batch program's own two
+    static constexpr unsigned kAttribShadeFlags = 4;
+    static constexpr const char* kAttribNameShade = "a_shade";
+    static constexpr const char* kAttribNameShadeFlags = "a_shadeFlags";
     static constexpr const char* kAttribNamePosition = "a_position";
     static constexpr const char* kAttribNameColor = "a_color";
     static constexpr const char* kAttribNameTexCoord = "a_texCoord";
