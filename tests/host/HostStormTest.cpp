@@ -47,7 +47,7 @@ TEST(HostStorm, FourJavaThreadsCallEveryExportDuringTheTutorialBattle) {
                      "760 storm 0\n";
     const HostResult result = host.run(options);
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const auto counts = stormCounts(result.output);
+    auto counts = stormCounts(result.output);
     ASSERT_FALSE(counts.empty()) << result.output;
     for (const char* name : kExports) {
         const auto found = counts.find(name);
