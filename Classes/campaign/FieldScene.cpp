@@ -248,15 +248,7 @@ void FieldScene::onTouchesBegan(const engine::TouchSet& touches) {
 void FieldScene::onTouchesMoved(const engine::TouchSet& touches) {
     if (touchesLocked()) return;
     engine::Point current, previous;
-    bool tracked = false;
-    for (engine::Touch* touch : touches) {
-        auto it = m_mapTouch.find(touch->getId());
-        if (it == m_mapTouch.end()) continue;
-        current = touch->getLocation();
-        previous = touch->getPreviousLocation();
-        it->second = current;
-        tracked = true;
-    }
+    const bool tracked = trackMovedTouches(touches, current, previous);
     if (tracked) {
         if (DRULib::getInstance()->pt2ptDistance(current, previous) > kDragStep) m_bDragging = true;
         if (m_bDragging && !optionOpen() && !stageInfoOpen()) {
