@@ -181,7 +181,7 @@ void Player::battle(const Sight& sight, Hands& hands) {
         m_battleRecorded = false;
         m_battleStage = stage;
         ++m_tries[stage];
-        m_planner.reset();
+        m_planner.reset(m_lossesInARow[stage] + 1);
         note("battle for stage " + std::to_string(stage) + " begins (try " + std::to_string(m_tries[stage]) + ")");
         progressed();
     }
