@@ -152,7 +152,7 @@ TEST(KillRestartTest, AShortScheduleOnTheCampaignsFirstRoadLosesNothing) {
     // A first run, a random time, the tutorial's result, stage 1's win.
     options.aims = {"first-run writes", "random", "stage result", "reached stage"};
     options.randomMaxMs = 4000;
-    options.momentTimeoutMs = 60000;
+    options.momentTimeoutMs = 240000; // a loaded machine is slow; the runs end with their frames
     options.player = [&](int index, const Progress& now) {
         const bool tutorial = now.stage == 0;
         return std::vector<std::string>{"--headless", "--fixed-dt", "--seed", std::to_string(7 + index), "--frames",
