@@ -1,5 +1,5 @@
 // A whole battle of a late sample stage (three computer camps, walls, hazard items) played to its
-// end by the camps and a scripted player at the fastest speed, with the registry's invariants
+// end by the camps and the stage simulator's player at the fastest speed, with the registry's invariants
 // checked along the way. Under the sanitizer build this is the scene's soak: every unit, line,
 // item and focused attack made and destroyed in a real battle passes through it.
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SceneFixture.h"
+#include "StagePlayer.h"
 #include "battle/ConnectTestis.h"
 #include "battle/Estrogen.h"
 #include "battle/IngameLogicMgr.h"
@@ -42,20 +43,18 @@ bool finite(const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 class StageSoakTest : public bstest::SceneFixture {
 protected:
-    // Every base of the player with a free line drags, as a player would and through the scene's
-    // touch handling, onto the nearest base of another camp that holds fewer units than it does.
+    // The player: the stage simulator's, which takes the cheapest base with every free line and
+    // goes round walls with focused attacks, through the scene's touch handling.
     void playerTurn() {
-        const std::vector<Testis*> bases = IngameLogicMgr::getInstance()->getVecTestis();
-        for (Testis* from : bases) {
-            if (from->getTestisType() != TESTIS_TYPE_USER || !from->isPossibleAttack()) continue;
-            Testis* nearest = nullptr;
-            float best = std::numeric_limits<float>::max();
-            for (Testis* to : bases) {
-                if (to->getTestisType() == TESTIS_TYPE_USER || to->getTestisCnt() >= from->getTestisCnt()) continue;
-                const float d = from->getPosition().distance(to->getPosition());
-                if (d < best) best = d, nearest = to;
+        for (const stagesim::Gesture& g : m_player.decide()) {
+            switch (g.kind) {
+            case stagesim::Gesture::Kind::Tap2:
+                tap(g.from);
+                tap(g.to);
+                break;
+            case stagesim::Gesture::Kind::Tap: tap(g.from); break;
+            default: drag(g.from, g.to); break;
             }
-            if (nearest) drag(from->getPosition(), nearest->getPosition());
         }
     }
     // What must hold at any frame of a battle.
@@ -103,6 +102,7 @@ protected:
     }
 
     float m_lastClock = 0.0f; // the battle clock at the last check
+    stagesim::StagePlayer m_player;
 };
 
 TEST_F(StageSoakTest, LateStagesAreFoughtToTheirEndWithEveryInvariantHolding) {
@@ -117,10 +117,11 @@ TEST_F(StageSoakTest, LateStagesAreFoughtToTheirEndWithEveryInvariantHolding) {
         start(stage, stage);
         GameInfoMgr::getInstance()->setIngameSpd(true, 2);
         m_lastClock = 0.0f;
+        m_player.reset();
         int frame = 0;
         std::size_t mostLines = 0, mostUnits = 0;
         for (; frame < kFrameCap && m_scene->getEndState() == 2; ++frame) {
-            if (frame % 90 == 0) playerTurn();
+            playerTurn();
             frames(1);
             if (frame % 30 == 0) {
                 checkInvariants(frame);
@@ -153,7 +154,7 @@ TEST_F(StageSoakTest, LateStagesAreFoughtToTheirEndWithEveryInvariantHolding) {
         EXPECT_EQ(m_log->count("IngameScene: battle over"), ++handOffs);
         leave();
     }
-    std::printf("%zu late stages fought to their end, %zu won by the scripted player\n", stages.size(), won);
+    std::printf("%zu late stages fought to their end, %zu won by the simulated player\n", stages.size(), won);
 }
 
 } // namespace
