@@ -4,8 +4,11 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/platform/JniHelper.h"
 
@@ -65,17 +68,25 @@ bool JavaSide::start(const std::string& classPath, std::string& error) {
         error = "the Java VM library has no JNI_CreateJavaVM";
         return false;
     }
-    std::string path = "-Djava.class.path=" + classPath;
-    std::string headless = "-Djava.awt.headless=true";
-    std::string heap = "-Xmx256m";
-    // The stand-in needs little: the serial collector starts fastest and keeps no extra GC threads.
-    std::string collector = "-XX:+UseSerialGC";
-    JavaVMOption options[] = {{path.data(), nullptr}, {headless.data(), nullptr}, {heap.data(), nullptr},
-                              {collector.data(), nullptr}};
+    std::vector<std::string> words = {"-Djava.class.path=" + classPath, "-Djava.awt.headless=true", "-Xmx256m",
+                                      // The stand-in needs little: the serial collector starts fastest
+                                      // and keeps no extra GC threads.
+                                      "-XX:+UseSerialGC"};
+    // QM_JVM_OPTIONS adds options of its own (words split at spaces), after ours so they win.
+    if (const char* more = std::getenv("QM_JVM_OPTIONS"); more && *more) {
+        std::string text = more;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find(' ', at), text.size());
+            if (end > at) words.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+    }
+    std::vector<JavaVMOption> options(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) options[i] = JavaVMOption{words[i].data(), nullptr};
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_1_8;
-    args.nOptions = 4;
-    args.options = options;
+    args.nOptions = static_cast<jint>(options.size());
+    args.options = options.data();
     args.ignoreUnrecognized = JNI_FALSE;
     if (create(&m_vm, reinterpret_cast<void**>(&m_env), &args) != JNI_OK) {
         error = "the Java VM did not start";

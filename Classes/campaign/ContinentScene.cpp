@@ -323,14 +323,16 @@ void ContinentScene::chkOpenReview() {
     }
 }
 
-void ContinentScene::openPopupReview() {
+void ContinentScene::openPopupReview() { openReviewQuestion(engine::selector(&ContinentScene::denyReview)); }
+
+void ContinentScene::openReviewQuestion(engine::ObjectSelector no) {
     if (!m_pReviewPopup) {
         m_pReviewPopup = PopupYesNo::create();
         m_pReviewPopup->initPopupYesNo();
         m_pReviewPopup->m_pYesTarget = this;
         m_pReviewPopup->m_pfnYesCallback = engine::selector(&ContinentScene::goReview);
         m_pReviewPopup->m_pNoTarget = this;
-        m_pReviewPopup->m_pfnNoCallback = engine::selector(&ContinentScene::denyReview);
+        m_pReviewPopup->m_pfnNoCallback = no;
         addChild(m_pReviewPopup, 3);
     }
     m_pReviewPopup->setInfo(systemString(kTextReview).c_str(), 0.6f);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/Selector.h"
 #include "engine/scene/Layer.h"
 
 class ContinentLayer;
@@ -118,6 +119,9 @@ protected:
     void placeButtons();
     void buildSystemPopup();
     void startFrameAndMusic();
+    // The review question (z 3), built on first use with `no` as its No answer, then shown; Yes
+    // is goReview.
+    void openReviewQuestion(engine::ObjectSelector no);
     // The bar and the buttons shown, and the star counter in its frame at (548, counterFrameY).
     void showInterface(float counterFrameY);
     // Taps are routed only while this holds: once the clouds have opened.

@@ -34,7 +34,6 @@
 namespace {
 
 constexpr int kTextExitQuestion = 42;
-constexpr int kTextReview = 26;
 constexpr int kTextReviewAgain = 28;
 constexpr int kTextReviewThanks = 29;
 
@@ -163,18 +162,7 @@ void FieldScene::callHomeCallback(engine::Ref*) { JniBridge::callVoid("JniCallHo
 
 // ---- review ---------------------------------------------------------------------------------
 
-void FieldScene::openPopupReview() {
-    if (!m_pReviewPopup) {
-        m_pReviewPopup = PopupYesNo::create();
-        m_pReviewPopup->initPopupYesNo();
-        m_pReviewPopup->m_pYesTarget = this;
-        m_pReviewPopup->m_pfnYesCallback = engine::selector(&ContinentScene::goReview);
-        m_pReviewPopup->m_pNoTarget = this;
-        m_pReviewPopup->m_pfnNoCallback = engine::selector(&FieldScene::askIdentity);
-        addChild(m_pReviewPopup, 3);
-    }
-    m_pReviewPopup->setInfo(systemString(kTextReview).c_str(), 0.6f);
-}
+void FieldScene::openPopupReview() { openReviewQuestion(engine::selector(&FieldScene::askIdentity)); }
 
 void FieldScene::askIdentity(engine::Ref*) { openPopupIdentity(); }
 

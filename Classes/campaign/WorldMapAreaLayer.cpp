@@ -1,42 +1,26 @@
 // A continent marker: its state, icons, hour label, taps, collection and opening effects.
 #include "campaign/WorldMapAreaLayer.h"
 
-#include "DRULib/DRULib.h"
 #include "Manager/DRUSpriteNode.h"
 #include "Manager/NodeFactory.h"
 #include "Manager/SpriteManager.h"
 #include "core/DefaultData.h"
 #include "core/GameInfoMgr.h"
 #include "core/TributeRules.h"
-#include "engine/actions/CallFuncN.h"
-#include "engine/actions/DelayTime.h"
-#include "engine/actions/FadeIn.h"
-#include "engine/actions/FadeOut.h"
-#include "engine/actions/MoveBy.h"
-#include "engine/actions/Sequence.h"
-#include "engine/actions/Spawn.h"
 #include "engine/base/Log.h"
 #include "engine/platform/SystemSeam.h"
 #include "engine/scene/LayerColor.h"
-#include "engine/scene/Sprite.h"
 #include "engine/scene/TrueTypeLabel.h"
-#include "ui/BtnMgr.h"
 
 namespace {
 
-constexpr const char* kMapFile = "2051_world_map.ap";
 constexpr const char* kTributeFile = "352_WorldMap_BroAni.ap";
-constexpr const char* kFont = "Fonts/arial.ttf";
 
-// Animations of the two files.
-constexpr int kAniMarker = 18;
+// Animations of the two files beside the marker's, arrow's and glow's.
 constexpr int kAniMarkerCleared = 19;
 constexpr int kAniLock = 20;
 constexpr int kAniOpen = 23;
 constexpr int kAniWait = 24;
-constexpr int kAniArrow = 27;
-constexpr int kAniArrowIdle = 28;
-constexpr int kAniGlow = 29;
 constexpr int kAniReady = 0;
 constexpr int kAniReadyDna = 2;
 constexpr int kAniCollect = 4;
@@ -51,10 +35,6 @@ constexpr int kFlashFirstFrame = 14;
 constexpr std::uint8_t kFlashOpacity[] = {255, 178, 128, 76, 25};
 
 bool isReady(WORLD_AREA_ITEM_STATE state) { return state == WAI_STATE_BRO || state == WAI_STATE_DNA; }
-
-int reachedArea() {
-    return WorldMapMgr::getInstance()->getCurWorldArea(GameInfoMgr::getInstance()->getDoStage());
-}
 
 } // namespace
 
@@ -82,13 +62,7 @@ WorldMapAreaLayer::TributeTiming WorldMapAreaLayer::tributeTiming(const CONTINEN
     return last.nHour < h2 ? TributeTiming{WAI_STATE_BRO, 0} : TributeTiming{WAI_STATE_WAIT, h1};
 }
 
-std::string WorldMapAreaLayer::hourText(int hour) {
-    const int shown = hour > 12 ? hour - 12 : (hour == 0 ? 12 : hour);
-    std::string text = (shown < 10 && hour < 10) ? "0" : "";
-    text += DRULib::getInstance()->int2string(shown);
-    text += (hour == 0 || hour < 12 || hour == 24) ? " a.m" : " p.m";
-    return text;
-}
+std::string WorldMapAreaLayer::hourText(int hour) { return twelveHourText(hour); }
 
 TRIBUTE_INFO WorldMapAreaLayer::tributeRow(int continent) { return TributeRules::row(continent); }
 
@@ -122,23 +96,7 @@ void WorldMapAreaLayer::initWorldMapAreaLayer(int index) {
     } else {
         chkTime();
     }
-    if (!m_pMarker) {
-        m_pMarker = DRUSpriteNode::spriteWithFile(kMapFile, false);
-        if (m_pMarker) addChild(m_pMarker);
-    }
-    if (m_pMarker) {
-        m_pMarker->setSelectedAni((isReady(m_eState) || m_eState == WAI_STATE_WAIT) ? kAniMarkerCleared : kAniMarker);
-        m_pMarker->setLoop(false, -1, 0, -1);
-    }
-    const int row = world->getWorldNameIdx(index);
-    if (row != -1) {
-        engine::Sprite* plate = engine::Sprite::create("Source/WorldMap/world-map-stage-name.png",
-                                                       engine::Rect(0.0f, static_cast<float>(row * 15), 109.0f, 15.0f));
-        if (plate) {
-            plate->setPosition(0.0f, -15.0f);
-            addChild(plate);
-        }
-    }
+    buildMarker((isReady(m_eState) || m_eState == WAI_STATE_WAIT) ? kAniMarkerCleared : kAniMarker);
     setPosition(world->worldPt[static_cast<std::size_t>(index)]);
 }
 
@@ -164,18 +122,9 @@ void WorldMapAreaLayer::initAreaItemNode() {
         engine::log("WorldMapAreaLayer: marker %d is not on the map; no icon", m_nIndex);
         return;
     }
-    m_pItem = DRUSpriteNode::spriteWithFile(file, false);
-    if (!m_pItem) return;
-    m_pItem->setSelectedAni(ani);
-    m_pItem->setLoop(false, -1, 0, -1);
-    m_pItem->setVisible(false);
     engine::Point at = getPosition();
     if (m_eState == WAI_STATE_CURRENT) at.y += 30.0f;
-    m_pItem->setPosition(at);
-    parent->addChild(m_pItem, 1);
-    const float delay = static_cast<float>(engine::sys::rand() % 5) * 0.1f;
-    runAction(engine::Sequence::create(engine::DelayTime::create(delay),
-                                       engine::CallFuncN::create(this, &WorldMapAreaLayer::appearItem)));
+    placeItemNode(file, ani, at);
 }
 
 void WorldMapAreaLayer::appearItem(engine::Node*) {
@@ -188,36 +137,14 @@ void WorldMapAreaLayer::appearItem(engine::Node*) {
 
 void WorldMapAreaLayer::ingItem(engine::Node*) {
     if (!m_pItem) return;
-    m_pItem->m_pTarget = nullptr;
-    m_pItem->m_pfnSelector = nullptr;
-    m_pItem->setSelectedAni(m_pItem->m_nSelectedAni + 1);
-    m_pItem->setLoop(true, -1, 0, -1);
-    engine::Node* parent = getParent();
+    loopNextItemAni();
     if (m_eState == WAI_STATE_WAIT) {
         chkTime();
-        const std::string text = hourText(static_cast<int>(m_fTime));
-        if (m_pTimeLabel) {
-            m_pTimeLabel->setString(text);
-        } else if (parent) {
-            m_pTimeLabel = engine::TrueTypeLabel::create(text, kFont, 20.0f, engine::Size(70.0f, 25.0f),
-                                                         engine::TextHAlignment::Center, engine::TextVAlignment::Center);
-            if (m_pTimeLabel) parent->addChild(m_pTimeLabel, 2);
-        }
+        setHourLabel(hourText(static_cast<int>(m_fTime)));
     } else if (m_eState == WAI_STATE_CURRENT) {
         addGlow();
     }
     if (m_pTimeLabel) placeHourLabel(0);
-}
-
-void WorldMapAreaLayer::addGlow() {
-    engine::Node* parent = getParent();
-    if (m_pGlow || !parent) return;
-    m_pGlow = DRUSpriteNode::spriteWithFile(kMapFile, false);
-    if (!m_pGlow) return;
-    m_pGlow->setSelectedAni(kAniGlow);
-    m_pGlow->setLoop(true, -1, 0, -1);
-    m_pGlow->setPosition(getPosition());
-    parent->addChild(m_pGlow);
 }
 
 void WorldMapAreaLayer::placeHourLabel(int frame) {
@@ -226,8 +153,7 @@ void WorldMapAreaLayer::placeHourLabel(int frame) {
 }
 
 void WorldMapAreaLayer::update(float dt) {
-    if (m_pItem) m_pItem->updateFrame(dt);
-    if (m_pGlow) m_pGlow->updateFrame(dt);
+    WorldMapAreaBase::update(dt);
     if (!m_pItem) return;
     if (m_eState == WAI_STATE_WAIT && m_pItem->m_nSelectedAni == kAniWait + 1) placeHourLabel(m_pItem->m_nFrame);
     if (m_bOpenFlag && m_pFlash && m_pItem->m_nSelectedAni == kAniOpen) {
@@ -238,10 +164,7 @@ void WorldMapAreaLayer::update(float dt) {
 }
 
 bool WorldMapAreaLayer::touchEndEvent(const engine::Point& point) {
-    if (m_pMarker) {
-        const engine::Point local(point.x - getPositionX(), point.y - getPositionY());
-        if (m_pMarker->rectForSprite(2.0f, 1.5f).containsPoint(local)) return true;
-    }
+    if (markerHit(point)) return true;
     if (isReady(m_eState) && m_pItem && m_pItem->rectForSprite(1.0f, 1.0f).containsPoint(point)) return true;
     return false;
 }
@@ -282,37 +205,10 @@ void WorldMapAreaLayer::replaceItemNode(const char* file, int ani) {
     m_pItem->setLoop(false, -1, 0, -1);
 }
 
-void WorldMapAreaLayer::spendBro() {
-    engine::Node* parent = getParent();
-    if (!parent) return;
-    const engine::Point at = getPosition();
-    auto drift = []() {
-        return engine::Sequence::create(
-            engine::Spawn::create(engine::FadeIn::create(0.3f), engine::MoveBy::create(2.0f, engine::Point(0.0f, -15.0f))),
-            engine::FadeOut::create(0.3f));
-    };
-    if (engine::Sprite* coin = engine::Sprite::create("Source/Public/Public_ResourceGold.png")) {
-        coin->setPosition(at.x - 30.0f, at.y);
-        coin->setOpacity(0);
-        parent->addChild(coin, 3);
-        coin->runAction(drift());
-    }
-    const std::string text = "+ " + DRULib::getInstance()->int2string(GameInfoMgr::getInstance()->getGetGold());
-    if (engine::TrueTypeLabel* label = engine::TrueTypeLabel::create(text, kFont, 34.0f, engine::Size(150.0f, 50.0f),
-                                                                     engine::TextHAlignment::Center,
-                                                                     engine::TextVAlignment::Center)) {
-        label->setColor(engine::Color3B(250, 240, 70));
-        label->setPosition(at.x + 50.0f, at.y);
-        label->setOpacity(0);
-        parent->addChild(label, 3);
-        label->runAction(drift());
-    }
-}
-
 void WorldMapAreaLayer::appearTribute() {
     if (!m_pItem) {
         // No icon to play: the opening goes on without it.
-        if (m_pTarget && m_pfnCallback) (m_pTarget->*m_pfnCallback)(this);
+        callOwner();
         return;
     }
     replaceItemNode(kTributeFile, kAniTributeAppear);
@@ -328,17 +224,11 @@ void WorldMapAreaLayer::appearTributeEnd(engine::Node*) {
         m_pItem->setSelectedAni(kAniTributeIdle);
         m_pItem->setLoop(true, -1, 0, -1);
     }
-    if (m_pTarget && m_pfnCallback) (m_pTarget->*m_pfnCallback)(this);
+    callOwner();
 }
 
 void WorldMapAreaLayer::openArea() {
-    if (!m_pFlash) m_pFlash = engine::LayerColor::create(engine::Color4B(255, 255, 255, 0));
-    engine::Node* parent = getParent();
-    engine::Node* scene = parent ? parent->getParent() : nullptr;
-    if (m_pFlash && scene && !m_pFlash->getParent()) {
-        m_pFlash->setOpacity(0);
-        scene->addChild(m_pFlash.get(), 5);
-    }
+    addFlash();
     m_bOpenFlag = true;
     if (!m_pItem) {
         openAreaEnd(nullptr);
@@ -369,22 +259,7 @@ void WorldMapAreaLayer::openAreaEnd(engine::Node*) {
     }
     m_eState = WAI_STATE_CURRENT;
     addGlow();
-    game->setNewContinent(false);
-    game->setNewStage(false);
-    BtnMgr::getInstance()->vecBtnEnable(true);
-    WorldMapMgr::getInstance()->setCurWorldState(WORLD_STATE_NONE);
+    endOpening();
     m_bOpenFlag = false;
     if (m_pFlash && m_pFlash->getParent()) m_pFlash->removeFromParent();
-}
-
-void WorldMapAreaLayer::openAreaArrow(engine::Node*) {
-    if (!m_pItem) return;
-    m_pItem->m_pTarget = nullptr;
-    m_pItem->m_pfnSelector = nullptr;
-    m_pItem->setSelectedAni(kAniArrowIdle);
-    m_pItem->setLoop(false, -1, 0, -1);
-}
-
-void WorldMapAreaLayer::arrowVisibleFalse() {
-    if (m_pMarker) m_pMarker->setVisible(false);
 }

@@ -6,18 +6,11 @@
 #include "core/GameInfoMgr.h"
 #include "core/SQLite3Manager.h"
 #include "core/SoundManager.h"
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/ScaleTo.h"
-#include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/platform/SystemSeam.h"
-#include "engine/scene/Sprite.h"
 #include "java/AdsManager.h"
-#include "ui/BtnMgr.h"
 
 namespace {
-
-constexpr const char* kMapFile = "2051_world_map.ap";
 
 bool isReady(WORLD_AREA_ITEM_STATE state) { return state == WAI_STATE_BRO || state == WAI_STATE_DNA; }
 
@@ -27,26 +20,14 @@ WorldMapLayer* WorldMapLayer::create() {
     return createInitialised<WorldMapLayer>([](WorldMapLayer* n) { return n->init(); });
 }
 
-WorldMapAreaLayer* WorldMapLayer::getArea(int i) const { return isContinent(i) ? m_area[static_cast<std::size_t>(i)].get() : nullptr; }
+WorldMapAreaLayer* WorldMapLayer::getArea(int i) const { return isContinent(i) ? area(i) : nullptr; }
 
 WorldMapGetAreaItemLayer* WorldMapLayer::getAreaItem(int i) const {
     return isContinent(i) ? m_areaItem[static_cast<std::size_t>(i)].get() : nullptr;
 }
 
 bool WorldMapLayer::initWorldMapLayer() {
-    m_pMap = engine::Sprite::create("Source/WorldMap/WorldMap.jpg");
-    if (m_pMap) {
-        m_pMap->setPosition(568.0f, 320.0f);
-        m_pMap->setScale(0.92f);
-        addChild(m_pMap, -1);
-    }
-    m_pSelect = DRUSpriteNode::spriteWithFile(kMapFile, false);
-    if (m_pSelect) {
-        m_pSelect->setLoop(false, -1, 0, -1);
-        m_pSelect->setVisible(false);
-        m_pSelect->setPosition(568.0f, 320.0f);
-        addChild(m_pSelect, -1);
-    }
+    initMap();
     m_pOverlayA = DRUSpriteNode::spriteWithFile(kMapFile, false);
     m_pOverlayB = DRUSpriteNode::spriteWithFile(kMapFile, false);
     if (m_pOverlayA) m_pOverlayA->setSelectedAni(11);
@@ -68,32 +49,22 @@ bool WorldMapLayer::initWorldMapLayer() {
     return true;
 }
 
-void WorldMapLayer::startVisible() {
-    if (!m_pMap) {
-        visibleWorldMap();
-        return;
-    }
-    m_pMap->runAction(engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.0f),
-                                               engine::CallFunc::create(this, &WorldMapLayer::visibleWorldMap)));
-}
-
 void WorldMapLayer::visibleWorldMap() {
     if (m_bMarkersBuilt) return;
     if (m_pOverlayA) m_pOverlayA->setVisible(true);
     if (m_pOverlayB) m_pOverlayB->setVisible(true);
+    buildMarkers();
+}
+
+void WorldMapLayer::initMarker(WorldMapAreaBase* marker, int index) {
+    static_cast<WorldMapAreaLayer*>(marker)->initWorldMapAreaLayer(index);
+}
+
+void WorldMapLayer::markerBuilt(int index) {
     engine::Node* effects = getParent() ? getParent() : this;
-    for (int i = 0; i < WORLD_CONTINENT_COUNT; ++i) {
-        WorldMapAreaLayer* area = m_area[static_cast<std::size_t>(i)].get();
-        area->initWorldMapAreaLayer(i);
-        area->m_pTarget = this;
-        area->m_pfnCallback = engine::selector(&WorldMapLayer::openArea);
-        addChild(area, 0);
-        area->initAreaItemNode();
-        WorldMapGetAreaItemLayer* item = m_areaItem[static_cast<std::size_t>(i)].get();
-        item->initWorldMapGetAreaItemLayer();
-        effects->addChild(item, 2);
-    }
-    m_bMarkersBuilt = true;
+    WorldMapGetAreaItemLayer* item = m_areaItem[static_cast<std::size_t>(index)].get();
+    item->initWorldMapGetAreaItemLayer();
+    effects->addChild(item, 2);
 }
 
 void WorldMapLayer::update(float dt) {
@@ -116,23 +87,14 @@ void WorldMapLayer::takeReward() {
         engine::log("WorldMapLayer: a video reward came with no tribute asked for; dropped");
         return;
     }
-    WorldMapAreaLayer* area = m_area[static_cast<std::size_t>(index)].get();
-    if (!isReady(area->getWaiState()) || area->isCollecting()) {
+    WorldMapAreaLayer* marker = area(index);
+    if (!isReady(marker->getWaiState()) || marker->isCollecting()) {
         engine::log("WorldMapLayer: a video reward for continent %d, whose tribute is not ready; dropped", index);
         m_nRequestIndex = -1;
         return;
     }
     m_nRequestIndex = -1;
     getItem(index);
-}
-
-void WorldMapLayer::select(int hit) {
-    if (m_pSelect) {
-        m_pSelect->setSelectedAni(WorldMapMgr::getInstance()->getWorldMapSelectIdx(hit));
-        m_pSelect->setLoop(false, -1, 0, -1);
-        m_pSelect->setVisible(true);
-    }
-    WorldMapMgr::getInstance()->setCurWorldState(static_cast<WORLD_STATE>(hit));
 }
 
 void WorldMapLayer::enterContinent() {
@@ -142,14 +104,11 @@ void WorldMapLayer::enterContinent() {
 
 void WorldMapLayer::touchEndEvent(const engine::Point& point) {
     if (!m_bMarkersBuilt || m_bIsEntering) return;
-    int hit = -1;
-    for (int i = 0; i < WORLD_CONTINENT_COUNT && hit < 0; ++i) {
-        if (m_area[static_cast<std::size_t>(i)]->touchEndEvent(point)) hit = i;
-    }
+    const int hit = hitMarker(point);
     if (hit < 0) return;
     SoundManager::getInstance()->playButtonEffect();
-    WorldMapAreaLayer* area = m_area[static_cast<std::size_t>(hit)].get();
-    const WORLD_AREA_ITEM_STATE state = area->getWaiState();
+    WorldMapAreaLayer* marker = area(hit);
+    const WORLD_AREA_ITEM_STATE state = marker->getWaiState();
     if (WorldMapMgr::getInstance()->getCurWorldState() == hit) {
         engine::log("WorldMapLayer 108");
         if (state == WAI_STATE_WAIT || state == WAI_STATE_CURRENT) enterContinent();
@@ -157,7 +116,7 @@ void WorldMapLayer::touchEndEvent(const engine::Point& point) {
     }
     engine::log("WorldMapLayer 118");
     select(hit);
-    if (isReady(state) && !area->isCollecting()) {
+    if (isReady(state) && !marker->isCollecting()) {
         engine::log("WorldMapLayer 122");
         AdsManager::getInstance()->setGetItem(true);
         AdsManager::getInstance()->setGetItemIndex(hit);
@@ -167,13 +126,13 @@ void WorldMapLayer::touchEndEvent(const engine::Point& point) {
 
 void WorldMapLayer::touchTutoEvent(const engine::Point& point) {
     if (!m_bMarkersBuilt || m_bIsEntering) return;
-    WorldMapAreaLayer* area = m_area[0].get();
-    if (!area->touchEndEvent(point)) return;
+    WorldMapAreaLayer* marker = area(0);
+    if (!marker->touchEndEvent(point)) return;
     SoundManager::getInstance()->playButtonEffect();
-    const WORLD_AREA_ITEM_STATE state = area->getWaiState();
+    const WORLD_AREA_ITEM_STATE state = marker->getWaiState();
     if (WorldMapMgr::getInstance()->getCurWorldState() != WORLD_STATE_TUTORIAL) {
         select(0);
-        if (isReady(state) && !area->isCollecting()) getItem(0);
+        if (isReady(state) && !marker->isCollecting()) getItem(0);
         return;
     }
     if (state == WAI_STATE_WAIT || state == WAI_STATE_CURRENT) enterContinent();
@@ -209,12 +168,12 @@ void WorldMapLayer::getItem(int index) {
     SQLite3Manager::getInstance()->UpdateTributeData(collected);
     world->continentTribute[static_cast<std::size_t>(index)] = collected;
 
-    WorldMapAreaLayer* area = m_area[static_cast<std::size_t>(index)].get();
-    area->getItem();
+    WorldMapAreaLayer* marker = area(index);
+    marker->getItem();
     WorldMapGetAreaItemLayer* flight = m_areaItem[static_cast<std::size_t>(index)].get();
     flight->m_pTarget = m_pTarget;
     flight->m_pfnCallback = m_pfnCallback;
-    flight->getItemStart(WAI_STATE_GOLD, area->getPosition());
+    flight->getItemStart(WAI_STATE_GOLD, marker->getPosition());
 }
 
 void WorldMapLayer::appearTribute() {
@@ -224,7 +183,7 @@ void WorldMapLayer::appearTribute() {
         openArea(nullptr);
         return;
     }
-    m_area[static_cast<std::size_t>(cleared)]->appearTribute();
+    area(cleared)->appearTribute();
 }
 
 void WorldMapLayer::openArea(engine::Node*) {
@@ -233,16 +192,13 @@ void WorldMapLayer::openArea(engine::Node*) {
     engine::log("WORLDMAP_MGR->getCurWorldArea( ) = %d", frontier);
     if (frontier > 11 || !m_bMarkersBuilt) {
         if (m_bMarkersBuilt) {
-            m_area[11]->setWaiStateBro();
-            m_area[11]->initAreaItemNode();
+            area(11)->setWaiStateBro();
+            area(11)->initAreaItemNode();
         }
-        game->setNewContinent(false);
-        game->setNewStage(false);
-        BtnMgr::getInstance()->vecBtnEnable(true);
-        WorldMapMgr::getInstance()->setCurWorldState(WORLD_STATE_NONE);
+        WorldMapAreaBase::endOpening();
         return;
     }
-    m_area[static_cast<std::size_t>(frontier)]->openArea();
+    area(frontier)->openArea();
 }
 
 void WorldMapLayer::nextScene() { enterContinent(); }

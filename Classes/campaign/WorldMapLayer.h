@@ -7,30 +7,24 @@
 #include <array>
 
 #include "campaign/WorldMapAreaLayer.h"
-#include "ui/WorldMapGetAreaItemLayer.h"
 #include "core/WorldMapMgr.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Selector.h"
-#include "engine/scene/Node.h"
+#include "ui/WorldMapGetAreaItemLayer.h"
+#include "ui/WorldMapLayerBase.h"
 
 class DRUSpriteNode;
 
-namespace engine {
-class Sprite;
-}
-
-class WorldMapLayer : public engine::Node {
+class WorldMapLayer : public WorldMapLayerBase {
 public:
     static WorldMapLayer* create();
     WorldMapLayer() = default;
 
     // The picture, highlight and overlays; the markers come with visibleWorldMap.
     bool initWorldMapLayer();
-    // The map grows to full size over 0.5 s, then visibleWorldMap.
-    void startVisible();
     // Shows the overlays and builds the twelve markers and their effects (effects on the parent).
-    void visibleWorldMap();
+    void visibleWorldMap() override;
     // Markers and effects, then a rewarded video's reward (see getItem).
     void update(float dt) override;
 
@@ -48,36 +42,31 @@ public:
     void appearTribute();
     // The markers' owner callback: the next continent opens, or marker 11 turns ready when every
     // continent is cleared.
-    void openArea(engine::Node* sender);
+    void openArea(engine::Node* sender) override;
     void nextScene();
 
     bool getIsEntering() const { return m_bIsEntering; }
-    bool getMarkersBuilt() const { return m_bMarkersBuilt; }
     // The marker whose video was asked for (-1: none).
     int getRequestIndex() const { return m_nRequestIndex; }
     WorldMapAreaLayer* getArea(int i) const;
     WorldMapGetAreaItemLayer* getAreaItem(int i) const;
-    engine::Sprite* getMapPicture() const { return m_pMap; }
-    DRUSpriteNode* getSelectNode() const { return m_pSelect; }
 
     // The owner callback handed to every flight (the resource bar's setTributeAsset).
     engine::Ref* m_pTarget = nullptr;
     engine::VoidSelector m_pfnCallback = nullptr;
 
 private:
-    static bool isContinent(int i) { return i >= 0 && i < WORLD_CONTINENT_COUNT; }
-    void select(int hit);
+    void initMarker(WorldMapAreaBase* area, int index) override;
+    // The marker's flight, on the map's parent.
+    void markerBuilt(int index) override;
+    WorldMapAreaLayer* area(int i) const { return static_cast<WorldMapAreaLayer*>(marker(i)); }
     void enterContinent();
     // A reward from Java: granted once, for the marker that asked, when it is still ready.
     void takeReward();
 
     bool m_bIsEntering = false;            // a tap left for the continent screen
-    bool m_bMarkersBuilt = false;          // visibleWorldMap ran
     int m_nRequestIndex = -1;              // marker whose rewarded video was asked for
-    engine::Sprite* m_pMap = nullptr;      // the map picture (a child)
-    DRUSpriteNode* m_pSelect = nullptr;    // highlight of the selected continent (a child)
     DRUSpriteNode* m_pOverlayA = nullptr;  // overlays of the map (children)
     DRUSpriteNode* m_pOverlayB = nullptr;
-    std::array<engine::RefPtr<WorldMapAreaLayer>, WORLD_CONTINENT_COUNT> m_area;            // markers
     std::array<engine::RefPtr<WorldMapGetAreaItemLayer>, WORLD_CONTINENT_COUNT> m_areaItem; // flights
 };

@@ -40,7 +40,6 @@
 
 namespace {
 
-constexpr int kStoreWithoutGameServices = 21;
 constexpr int kTributeTutorialStage = 5;
 
 std::string systemString(QM_SYSTEM_STRING_STATE id) { return LanguageMgr::getInstance()->getSystemString(id, 0, 0, 0); }
@@ -65,6 +64,8 @@ engine::Scene* WorldMapScene::scene() {
     return ScreenScene::sceneWithLayer(layer, layer->init());
 }
 
+WorldMapScene::WorldMapScene() : WorldMapSceneBase("WorldMapScene") {}
+
 WorldMapScene::~WorldMapScene() {
     // Left with the exit question open: it is taken down quietly. Closing it the usual way would
     // switch on the buttons of the scene that replaced this one.
@@ -73,167 +74,47 @@ WorldMapScene::~WorldMapScene() {
     }
 }
 
-QMDBtn* WorldMapScene::makeButton(const char* image, void (WorldMapScene::*callback)(engine::Ref*)) {
-    QMDBtn* button = QMDBtn::create();
-    if (!button->initQMDBtn(image, false, 1.0f)) {
-        engine::log("WorldMapScene: no picture %s; its button stays inactive", image);
-    }
-    button->m_pTarget = this;
-    button->m_pfnCallback = engine::selector(callback);
-    button->setVisible(false);
-    addChild(button, 1);
-    return button;
-}
+WorldMapLayer* WorldMapScene::getWorldMap() const { return static_cast<WorldMapLayer*>(m_pMap); }
 
 bool WorldMapScene::init() {
-    // 1.
-    engine::log("WorldMapScene::init()");
-    if (!engine::Layer::init()) return false;
-    engine::Director::getInstance()->setDisplayStats(false);
-    setTouchEnabled(true);
-    // 2.
-    m_pTopMenu = TopMenuLayer::create();
-    m_pWorldMap = WorldMapLayer::create();
-    m_pWorldMap->initWorldMapLayer();
-    m_pWorldMap->m_pTarget = m_pTopMenu;
-    m_pWorldMap->m_pfnCallback = engine::selector(&TopMenuLayer::setTributeAsset);
-    addChild(m_pWorldMap, 0);
-    // 3. The cloud covers the map; it does not follow the map's growth.
-    m_pCloud = DRUSpriteNode::spriteWithFile("2052_cloud.ap", false);
-    if (m_pCloud) {
-        m_pCloud->setPosition(568.0f, 320.0f);
-        m_pCloud->setLoop(false, -1, 0, -1);
-        m_pCloud->m_pTarget = this;
-        m_pCloud->m_pfnSelector = engine::selector(&WorldMapScene::cloudAniEnd);
-        m_pCloud->setScaleX(1236.0f / 1136.0f);
-        m_pCloud->setScaleY(740.0f / 640.0f);
-        addChild(m_pCloud, 1);
-    }
-    // 4.
-    m_pTopMenu->initTopMenuLayer();
-    m_pTopMenu->setVisible(false);
-    addChild(m_pTopMenu, 1);
-    // 5.
-    if (GameInfoMgr::getInstance()->getStoreNum() != kStoreWithoutGameServices) {
-        m_pAchieveBtn = makeButton("Source/Public_Achievement.png", &WorldMapScene::achieveCallback);
-        m_pRankBtn = makeButton("Source/Public_Ranking.png", &WorldMapScene::rankingCallback);
-    }
-    // 6.
-    m_pEvolBtn = makeButton("Source/Evolution-button.png", &WorldMapScene::evolutionCallback);
-    if (engine::Sprite* glow = ResourceManager::getInstance()->createSpr("Source/Public/Public_EvolEffect.png")) {
-        glow->setBlendFunc(engine::BlendFunc{1, 1});
-        glow->runAction(engine::RepeatForever::create(engine::RotateBy::create(3.0f, -180.0f)));
-        m_pEvolBtn->addChild(glow);
-    }
-    m_pEvolAni = DRUSpriteNode::spriteWithFile("363_EvolButton.ap", false);
-    if (m_pEvolAni) {
-        m_pEvolAni->setLoop(true, -1, 0, -1);
-        m_pEvolBtn->addChild(m_pEvolAni);
-    }
-    // 7.
-    m_pOptionBtn = makeButton("Source/Public_Option.png", &WorldMapScene::optionCallback);
+    if (!beginInit()) return false;
+    WorldMapLayer* map = WorldMapLayer::create();
+    map->initWorldMapLayer();
+    map->m_pTarget = m_pTopMenu;
+    map->m_pfnCallback = engine::selector(&TopMenuLayer::setTributeAsset);
+    addMap(map);
+    addCloud();
+    addTopMenu();
+    addMenuButtons(engine::selector(&WorldMapScene::evolutionCallback), engine::selector(&WorldMapScene::optionCallback));
     m_pSpareBtn = QMDBtn::create();
     m_pSpareBtn->setVisible(false);
     addChild(m_pSpareBtn.get(), 1);
-    // 8.
     placeButtons();
-    // 9.
-    m_pPopup = PopupSystem::create();
-    m_pPopup->initPopupSystem(false);
-    addChild(m_pPopup, 5);
-    // 10.
-    m_pExitPopup = PopupYesNo::create();
-    m_pExitPopup->initPopupYesNo();
-    m_pExitPopup->m_pYesTarget = this;
-    m_pExitPopup->m_pfnYesCallback = engine::selector(&WorldMapScene::exit);
-    m_pExitPopup->m_pNoTarget = this;
-    m_pExitPopup->m_pfnNoCallback = engine::selector(&WorldMapScene::noExit);
-    addChild(m_pExitPopup, 5);
+    addMessagePopup();
+    addExitPopup(engine::selector(&WorldMapScene::exit), engine::selector(&WorldMapScene::noExit));
     m_pShopBtn = QMDBtn::create();
-    // 11.
     m_pVideoPopup = PopupYesNo::create();
     m_pVideoPopup->initPopupYesNo();
     m_pVideoPopup->m_pYesTarget = this;
     m_pVideoPopup->m_pfnYesCallback = engine::selector(&WorldMapScene::RequestRewardedVideoAdShow);
     addChild(m_pVideoPopup, 5);
-    // 12.
-    scheduleUpdate();
-    engine::sys::srand(static_cast<unsigned int>(engine::sys::time()));
-    // 13.
-    SoundManager::getInstance()->releaseSoundEffect();
-    SoundManager::getInstance()->playBGM("Sound/BGM/menu_background.mp3");
-    // 14.
-    runAction(engine::Sequence::create(engine::DelayTime::create(0.5f),
-                                       engine::CallFunc::create(this, &WorldMapScene::cloudAniStart)));
-    // 15.
-    if (GameInfoMgr::getInstance()->getNewContinent()) BtnMgr::getInstance()->vecBtnEnable(false);
-    // 16. Tribute amounts of an earlier visit were shown when it was left.
-    GameInfoMgr::getInstance()->tributeGoldQueue.clear();
+    finishInit();
     m_bIsLeaving = false;
     return true;
 }
 
 void WorldMapScene::placeButtons() {
-    const float originX = engine::Director::getInstance()->getVisibleOrigin().x;
-    float evolution = 197.0f, achieve = 844.0f, ranking = 939.0f, option = 1034.0f, spare = 749.0f;
-    if (originX > 64.0f) {
-        evolution = originX + 140.0f;
-        achieve = 1136.0f - originX - 235.0f;
-        ranking = 1136.0f - originX - 140.0f;
-        option = 1136.0f - originX - 45.0f;
-        spare = 806.0f;
-    }
-    m_pEvolBtn->setPosition(evolution, 530.0f);
-    if (m_pAchieveBtn) m_pAchieveBtn->setPosition(achieve, 530.0f);
-    if (m_pRankBtn) m_pRankBtn->setPosition(ranking, 530.0f);
-    m_pOptionBtn->setPosition(option, 530.0f);
-    m_pSpareBtn->setPosition(spare, 530.0f);
+    placeMenuButtons();
+    const bool wide = engine::Director::getInstance()->getVisibleOrigin().x > 64.0f;
+    m_pSpareBtn->setPosition(wide ? 806.0f : 749.0f, 530.0f);
 }
 
-void WorldMapScene::registerWithTouchDispatcher() {
-    engine::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
-}
-
-void WorldMapScene::cloudAniStart() {
-    m_pWorldMap->startVisible();
-    m_bCloudFlag = true;
-    if (!m_pCloud) cloudAniEnd(nullptr);
-}
-
-void WorldMapScene::cloudAniEnd(engine::Node*) {
-    m_bCloudFlag = false;
-    m_bCloudOpened = true;
-    if (m_pCloud) {
-        m_pCloud->m_pTarget = nullptr;
-        m_pCloud->m_pfnSelector = nullptr;
-        m_pCloud->setSelectedAni(1);
-        m_pCloud->setLoop(false, -1, 0, -1);
-    }
-    m_pTopMenu->setVisible(true);
-    for (QMDBtn* button : {m_pEvolBtn, m_pAchieveBtn, m_pRankBtn, m_pOptionBtn, m_pSpareBtn.get()}) {
-        if (button) button->setVisible(true);
-    }
-    if (GameInfoMgr::getInstance()->getNewContinent()) {
-        openPopupTribute();
-    } else {
-        WorldMapMgr::getInstance()->setCurWorldState(WORLD_STATE_NONE);
-    }
-}
-
-void WorldMapScene::openPopupTribute() {
-    if (!m_bTributeBuilt) {
-        m_pTribute = PopupTribute::create();
-        m_pTribute->initPopupTribute();
-        m_pTribute->m_pTarget = this;
-        m_pTribute->m_pfnCallback = engine::selector(&WorldMapScene::appearTribute);
-        addChild(m_pTribute, 5);
-        m_bTributeBuilt = true;
-    }
-    m_pTribute->openPopupTribute();
+std::vector<QMDBtn*> WorldMapScene::screenButtons() const {
+    return {m_pEvolBtn, m_pAchieveBtn, m_pRankBtn, m_pOptionBtn, m_pSpareBtn.get()};
 }
 
 void WorldMapScene::appearTribute(engine::Ref*) {
-    m_pWorldMap->appearTribute();
+    getWorldMap()->appearTribute();
     if (GameInfoMgr::getInstance()->getDoStage() == kTributeTutorialStage) startTutorial();
 }
 
@@ -266,40 +147,21 @@ void WorldMapScene::tutorialTouch(const engine::Point& point) {
         m_pTutoLabel->setString(systemString(QM_SYSTEM_STRING_STATE_TUTORIAL_TRIBUTE_COLLECT));
         if (m_pTutoGuide) m_pTutoGuide->setVisible(true);
         m_bTutoStep = true;
-    } else if (WorldMapAreaLayer* tutorial = m_pWorldMap->getArea(0); tutorial && tutorial->getWaiState() == WAI_STATE_WAIT) {
+    } else if (WorldMapAreaLayer* tutorial = getWorldMap()->getArea(0); tutorial && tutorial->getWaiState() == WAI_STATE_WAIT) {
         m_pTutoLabel->setString(systemString(QM_SYSTEM_STRING_STATE_TUTORIAL_CAVES));
     }
-    m_pWorldMap->touchTutoEvent(point);
+    getWorldMap()->touchTutoEvent(point);
 }
 
 void WorldMapScene::evolutionCallback(engine::Ref*) {
-    SoundManager::getInstance()->playButtonEffect();
     m_bIsLeaving = true;
-    GameInfoMgr::getInstance()->setSubMenuState(SUBMENU_STATE_EVOLUTION);
-    GameInfoMgr::getInstance()->SceneChange(SCENE_STATE_SUBMENU);
+    goToEvolution();
 }
 
 void WorldMapScene::optionCallback(engine::Ref*) {
     SoundManager::getInstance()->playButtonEffect();
-    if (!m_bOptionBuilt) {
-        m_pOption = PopupOption::create();
-        m_pOption->initPopupOption();
-        addChild(m_pOption, 5);
-        m_bOptionBuilt = true;
-    }
+    buildOptionPopup();
     m_pOption->openPopupOption();
-}
-
-void WorldMapScene::achieveCallback(engine::Ref*) {
-    SoundManager::getInstance()->playButtonEffect();
-    JniBridge::callVoid("JNIAchievement", "(I)V", {static_cast<int>(GameInfoMgr::getInstance()->getTadpoleType())});
-    JniBridge::callVoid("JNIViewAchievement", "()V");
-}
-
-void WorldMapScene::rankingCallback(engine::Ref*) {
-    SoundManager::getInstance()->playButtonEffect();
-    JniBridge::callVoid("JNIRanking", "(I)V", {WorldMapMgr::getInstance()->getAllStarCnt()});
-    JniBridge::callVoid("JNIViewRanking", "()V");
 }
 
 void WorldMapScene::openExitPopup() {
@@ -345,8 +207,6 @@ void WorldMapScene::callShopCallback(engine::Ref*) {
 
 void WorldMapScene::callHomeCallback(engine::Ref*) { JniBridge::callVoid("JniCallHome", "()V"); }
 
-void WorldMapScene::setTopMenuInfo() { m_pTopMenu->setAsset(); }
-
 void WorldMapScene::RequestRewardedVideoAdShow(engine::Ref*) {
     engine::log("RequestRewardedVideoAdShow 724");
     JniBridge::callVoid("RequestRewardedVideoAdShowFunc", "()V");
@@ -389,10 +249,7 @@ void WorldMapScene::exchangeEnd() {
     iap->setRespCode("");
 }
 
-bool WorldMapScene::popupOpen() const {
-    return (m_pOption && m_pOption->getActivation()) || m_pPopup->getActivation() || m_pExitPopup->getActivation() ||
-           m_pVideoPopup->getActivation() || (m_pTribute && m_pTribute->getActivation());
-}
+bool WorldMapScene::popupOpen() const { return WorldMapSceneBase::popupOpen() || m_pVideoPopup->getActivation(); }
 
 void WorldMapScene::backKey() {
     And_BackBtnMgr* back = And_BackBtnMgr::getInstance();
@@ -409,7 +266,7 @@ void WorldMapScene::backKey() {
         m_pOption->closePopupOption();
     } else if (m_pTribute && m_pTribute->getActivation()) {
         m_pTribute->closeCallback(nullptr);
-    } else if (!m_pWorldMap->getIsEntering()) {
+    } else if (!getWorldMap()->getIsEntering()) {
         openExitPopup();
     }
 }
@@ -426,12 +283,9 @@ void WorldMapScene::update(float dt) {
         lang->setChangeLang(false);
     }
     // 4.
-    if (m_bCloudFlag && m_pCloud) m_pCloud->updateFrame(dt);
-    if (m_pEvolAni) m_pEvolAni->updateFrame(dt);
-    if (m_pTutoGuide) m_pTutoGuide->updateFrame(dt);
-    if (m_pTribute && m_pTribute->getActivation()) m_pTribute->update(dt);
+    advanceAnimations(dt);
     // 5.
-    m_pWorldMap->update(dt);
+    m_pMap->update(dt);
     // 6.
     AdsManager* ads = AdsManager::getInstance();
     if (ads->getGetItem()) {
@@ -456,10 +310,7 @@ bool WorldMapScene::onTouchBegan(engine::Touch* touch) {
         return true;
     }
     m_pTopMenu->touchBeganEvent(point);
-    m_pEvolBtn->touchBegan(point, 1, 1);
-    if (m_pAchieveBtn && m_pAchieveBtn->isActive()) m_pAchieveBtn->touchBegan(point, 1, 1);
-    if (m_pRankBtn && m_pRankBtn->isActive()) m_pRankBtn->touchBegan(point, 1, 1);
-    m_pOptionBtn->touchBegan(point, 1, 1);
+    menuButtonsTouchBegan(point);
     m_pSpareBtn->touchBegan(point, 1, 1);
     return true;
 }
@@ -472,9 +323,7 @@ void WorldMapScene::onTouchMoved(engine::Touch* touch) {
         return;
     }
     m_pTopMenu->touchMoveEvent(point);
-    for (QMDBtn* button : {m_pEvolBtn, m_pAchieveBtn, m_pRankBtn, m_pOptionBtn, m_pSpareBtn.get()}) {
-        if (button) button->touchMoved(point, 1, 1);
-    }
+    screenButtonsTouchMoved(point);
 }
 
 void WorldMapScene::onTouchEnded(engine::Touch* touch) {
@@ -499,8 +348,6 @@ void WorldMapScene::onTouchEnded(engine::Touch* touch) {
     }
     if (m_pVideoPopup->getActivation() || (m_pTribute && m_pTribute->getActivation())) return;
     m_pTopMenu->touchEndEvent(point);
-    for (QMDBtn* button : {m_pEvolBtn, m_pAchieveBtn, m_pRankBtn, m_pOptionBtn, m_pSpareBtn.get()}) {
-        if (button) button->touchEnded(point, 1, 1);
-    }
-    m_pWorldMap->touchEndEvent(point);
+    screenButtonsTouchEnded(point);
+    getWorldMap()->touchEndEvent(point);
 }

@@ -3,31 +3,19 @@
 // goes straight to that continent's exploration.
 #pragma once
 
-#include <array>
-
-#include "core/WorldMapMgr.h"
 #include "engine/base/Geometry.h"
-#include "engine/base/Ref.h"
-#include "engine/scene/Node.h"
 #include "growth/ExplorationSelectAreaLayer.h"
+#include "ui/WorldMapLayerBase.h"
 
-class DRUSpriteNode;
-
-namespace engine {
-class Sprite;
-}
-
-class ExplorationSelectLayer : public engine::Node {
+class ExplorationSelectLayer : public WorldMapLayerBase {
 public:
     static ExplorationSelectLayer* create();
     ExplorationSelectLayer() = default;
 
     // The picture and the highlight; the markers come with visibleWorldMap.
     bool initWorldMapLayer();
-    // The map grows to full size over 0.5 s, then visibleWorldMap.
-    void startVisible();
     // Builds the twelve markers.
-    void visibleWorldMap();
+    void visibleWorldMap() override;
     void update(float dt) override;
 
     // The first marker hit selects its continent and changes to its exploration, whatever its state.
@@ -39,18 +27,11 @@ public:
 
     // The markers' tribute and opening steps, as the world map runs them.
     void appearTribute();
-    void openArea(engine::Node* sender = nullptr);
+    void openArea(engine::Node* sender = nullptr) override;
 
-    bool getMarkersBuilt() const { return m_bMarkersBuilt; }
     ExplorationSelectAreaLayer* getArea(int i) const;
-    engine::Sprite* getMapPicture() const { return m_pMap; }
-    DRUSpriteNode* getSelectNode() const { return m_pSelect; }
 
 private:
-    static bool isContinent(int i) { return i >= 0 && i < WORLD_CONTINENT_COUNT; }
-
-    engine::Sprite* m_pMap = nullptr;   // the map picture (a child)
-    DRUSpriteNode* m_pSelect = nullptr; // highlight of the selected continent (a child)
-    std::array<engine::RefPtr<ExplorationSelectAreaLayer>, WORLD_CONTINENT_COUNT> m_area; // markers
-    bool m_bMarkersBuilt = false;       // visibleWorldMap ran
+    void initMarker(WorldMapAreaBase* area, int index) override;
+    ExplorationSelectAreaLayer* area(int i) const { return static_cast<ExplorationSelectAreaLayer*>(marker(i)); }
 };

@@ -15,6 +15,7 @@
 #include "ModelField.h"
 #include "NearestRival.h"
 #include "StepTimer.h"
+#include "BattleSetup.h"
 #include "battle/TadpoleNode.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -119,17 +120,7 @@ void BM_LargestSampleStageFrame(benchmark::State& state) {
     engine::FileUtils::getInstance().setSearchRoots({QM_SAMPLE_ASSETS_DIR});
     DefaultData* data = DefaultData::getInstance();
     data->initDefaultData();
-    int largest = 0;
-    std::size_t most = 0;
-    for (int stage = 0; stage < DefaultData::kStageCount; ++stage) {
-        data->readStageData(stage);
-        std::size_t count = 0;
-        for (int camp = 0; camp <= 4; ++camp) count += data->getStageTestisList(camp)->size();
-        if (count > most) {
-            most = count;
-            largest = stage;
-        }
-    }
+    const int largest = largestStage();
     data->readStageData(largest);
 
     Battle battle;
@@ -157,26 +148,6 @@ void BM_LargestSampleStageFrame(benchmark::State& state) {
 }
 // A minute of battle: long enough to measure, short enough that the battle is still being fought.
 BENCHMARK(BM_LargestSampleStageFrame)->Iterations(3600)->Unit(benchmark::kMicrosecond);
-
-// Balancing that keeps the stress field still: no production, no damage, no reinforcement, big
-// bases, four lines a base, and emission paced for the wished number of units in flight.
-void setStressTables(float emissionInterval) {
-    DefaultData* data = DefaultData::getInstance();
-    data->vecTestisClass.assign(11, 100000);
-    data->vecTestisStat.assign(6, TESTIS_STAT());
-    for (int i = 0; i < 6; ++i) {
-        data->vecTestisStat[i].nGrowCnt = i * 10;
-        data->vecTestisStat[i].nShrinkCnt = i * 10 - 2;
-        data->vecTestisStat[i].nMaxLine = 4;
-        data->vecTestisStat[i].fProduceTime = 1.0e9f;
-        data->vecTestisStat[i].fDamageRate = 1.0f;
-    }
-    data->vecTadpoleStat.assign(45, TADPOLE_STAT());
-    for (TADPOLE_STAT& row : data->vecTadpoleStat) {
-        row.fStat[1] = 10.0f;             // speed: 5.2 / 10 engine seconds per 20-point segment
-        row.fStat[2] = emissionInterval;  // battle seconds between two units of a stream
-    }
-}
 
 // 30 bases, 60 lines (15 confrontations, 30 friendly lines, 15 unanswered attacks) and about
 // state.range(0) units in flight.

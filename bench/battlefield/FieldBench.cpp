@@ -13,6 +13,7 @@
 #include "battle/ConnectTestis.h"
 #include "core/DefaultData.h"
 #include "core/GameInfoMgr.h"
+#include "BattleSetup.h"
 #include "NearestRival.h"
 #include "StepTimer.h"
 #include "battle/IngameLayer.h"
@@ -48,23 +49,6 @@ private:
     IngameLayer* m_field; // the field driven (a sibling on the scene)
     StepTimer m_timer;    // the field update's share of each frame
 };
-
-// The sample stage with the most bases.
-int largestStage() {
-    DefaultData* data = DefaultData::getInstance();
-    int largest = 0;
-    std::size_t most = 0;
-    for (int stage = 0; stage < DefaultData::kStageCount; ++stage) {
-        data->readStageData(stage);
-        std::size_t count = 0;
-        for (int camp = 0; camp <= 4; ++camp) count += data->getStageTestisList(camp)->size();
-        if (count > most) {
-            most = count;
-            largest = stage;
-        }
-    }
-    return largest;
-}
 
 // The largest stage's field on a running scene, fought on by drags of every base with a free line
 // at its nearest base of another camp (standing in for the player and the computer camps).

@@ -18,6 +18,7 @@
 
 #include "ModelField.h"
 #include "NearestRival.h"
+#include "BattleSetup.h"
 #include "app/SceneFactory.h"
 #include "battle/AITestis.h"
 #include "battle/ConnectTestis.h"
@@ -154,26 +155,6 @@ void BM_SampleStageSceneFrame(benchmark::State& state) {
     state.counters["frame_share"] = 1000.0 * seconds / perFrame / kFrameMs;
 }
 BENCHMARK(BM_SampleStageSceneFrame)->Iterations(1800)->Unit(benchmark::kMicrosecond);
-
-// Balancing that keeps a stress field still (as the battle model's own benchmark does): no
-// production, no damage, big bases, four lines a base, emission paced for the wished units.
-void setStressTables(float emissionInterval) {
-    DefaultData* data = DefaultData::getInstance();
-    data->vecTestisClass.assign(11, 100000);
-    data->vecTestisStat.assign(6, TESTIS_STAT());
-    for (int i = 0; i < 6; ++i) {
-        data->vecTestisStat[i].nGrowCnt = i * 10;
-        data->vecTestisStat[i].nShrinkCnt = i * 10 - 2;
-        data->vecTestisStat[i].nMaxLine = 4;
-        data->vecTestisStat[i].fProduceTime = 1.0e9f;
-        data->vecTestisStat[i].fDamageRate = 1.0f;
-    }
-    data->vecTadpoleStat.assign(45, TADPOLE_STAT());
-    for (TADPOLE_STAT& row : data->vecTadpoleStat) {
-        row.fStat[1] = 10.0f;
-        row.fStat[2] = emissionInterval;
-    }
-}
 
 // 30 bases and 60 lines on `parent` (15 confrontations, 30 friendly lines, 15 attacks).
 void buildStressField(engine::Node* parent, IngameLayer* field) {

@@ -3,6 +3,7 @@
 // bare load of its pictures; and a frame during a pinch beside the bare advance of the same nodes.
 #include <benchmark/benchmark.h>
 
+#include "HeadlessScreen.h"
 #include "campaign/ContinentLayer.h"
 #include "campaign/ContinentScene.h"
 #include "core/DefaultData.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr double kFrameMs = 1000.0 / 60.0;
+using benchscreen::kFrame;
+using benchscreen::kFrameMs;
 
 void setUp() {
     static bool ready = false;
@@ -27,9 +28,7 @@ void setUp() {
     ready = true;
     engine::setLogSink([](std::string_view) {});
     engine::FileUtils::getInstance().setSearchRoots({QM_SAMPLE_ASSETS_DIR});
-    engine::Director* director = engine::Director::getInstance();
-    director->setDesignResolutionSize(1136.0f, 640.0f, engine::ResolutionPolicy::ExactFit);
-    director->setFrameSize(engine::Size(1136.0f, 640.0f));
+    benchscreen::useDesignSize();
     DefaultData::getInstance()->initDefaultData();
     WorldMapMgr* world = WorldMapMgr::getInstance();
     world->initWorldMapMgr();

@@ -2,12 +2,12 @@
 // against one 60 Hz frame; one frame of the find pop-up analysing with ten items flying, drawn
 // headless, beside the engine stepping the same nodes bare (no scene or pop-up logic); and
 // ExploMgr::spendStamina beside its UPDATE and SELECT prepared, run and finalised through sqlite3.
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <memory>
 
+#include "HeadlessScreen.h"
 #include "Manager/DRUSpriteNode.h"
 #include "StepTimer.h"
 #include "TempFolder.h"
@@ -21,8 +21,6 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SystemSeam.h"
-#include "engine/render/GLContext.h"
-#include "engine/render/GLRenderer.h"
 #include "engine/scene/Scene.h"
 #include "growth/ExplorationScene.h"
 #include "growth/PopupExploResult.h"
@@ -31,8 +29,9 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr double kFrameMs = 1000.0 / 60.0;
+using benchscreen::headless;
+using benchscreen::kFrame;
+using benchscreen::kFrameMs;
 // The analysis and the flight start again this often, so every timed frame has both running.
 constexpr int kRestartFrames = 60;
 
@@ -46,9 +45,7 @@ struct Cave {
         game->setDoStage(3);
         game->setSceneState(SCENE_STATE_EXPLORATION);
         WorldMapMgr::getInstance()->setCurWorldState(static_cast<WORLD_STATE>(0));
-        engine::Director* director = engine::Director::getInstance();
-        director->setDesignResolutionSize(1136.0f, 640.0f, engine::ResolutionPolicy::ExactFit);
-        director->setFrameSize(engine::Size(1136.0f, 640.0f));
+        benchscreen::useDesignSize();
     }
     qmtest::TempFolder data;
 };
@@ -78,22 +75,8 @@ void BM_ExplorationSceneBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_ExplorationSceneBuild)->Unit(benchmark::kMillisecond);
 
-std::unique_ptr<engine::GLContext> headless(benchmark::State& state) {
-    std::unique_ptr<engine::GLContext> context = engine::GLContext::createHeadless(1136, 640);
-    if (!context || !context->makeCurrent()) {
-        state.SkipWithError("no headless EGL context");
-        return nullptr;
-    }
-    engine::GLRenderer::getInstance().attachToDirector();
-    return context;
-}
-
 void endScene() {
-    engine::Director* director = engine::Director::getInstance();
-    director->setRenderer(nullptr);
-    director->end();
-    director->stepFrame(0.0f);
-    engine::AutoreleasePool::current().drain();
+    benchscreen::endScene();
     BtnMgr::getInstance()->clearVec();
 }
 

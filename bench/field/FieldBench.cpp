@@ -2,11 +2,11 @@
 // flings beside a frame where a bare driver moves the same strip by the same step and advances the
 // same markers (the screen's own update switched off), and the load of one tile's full picture (the
 // decode, the sprite and the frame that uploads and draws it) against a 60 Hz frame of 16.7 ms.
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "HeadlessScreen.h"
 #include "campaign/ContinentAreaLayer.h"
 #include "campaign/FieldBackgroundNode.h"
 #include "campaign/FieldLayer.h"
@@ -15,17 +15,16 @@
 #include "core/GameInfoMgr.h"
 #include "core/ResourceManager.h"
 #include "core/WorldMapMgr.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/GLContext.h"
-#include "engine/render/GLRenderer.h"
 #include "engine/scene/Scene.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using benchscreen::headless;
+using benchscreen::kFrame;
+
 constexpr float kFlingStep = 40.0f; // points per frame, a brisk fling
 
 void setUp() {
@@ -34,9 +33,7 @@ void setUp() {
     ready = true;
     engine::setLogSink([](std::string_view) {});
     engine::FileUtils::getInstance().setSearchRoots({QM_SAMPLE_ASSETS_DIR});
-    engine::Director* director = engine::Director::getInstance();
-    director->setDesignResolutionSize(1136.0f, 640.0f, engine::ResolutionPolicy::ExactFit);
-    director->setFrameSize(engine::Size(1136.0f, 640.0f));
+    benchscreen::useDesignSize();
     DefaultData::getInstance()->initDefaultData();
     WorldMapMgr* world = WorldMapMgr::getInstance();
     world->initWorldMapMgr();
@@ -45,22 +42,8 @@ void setUp() {
     GameInfoMgr::getInstance()->setDoStage(10);
 }
 
-std::unique_ptr<engine::GLContext> headless(benchmark::State& state) {
-    std::unique_ptr<engine::GLContext> context = engine::GLContext::createHeadless(1136, 640);
-    if (!context || !context->makeCurrent()) {
-        state.SkipWithError("no headless EGL context");
-        return nullptr;
-    }
-    engine::GLRenderer::getInstance().attachToDirector();
-    return context;
-}
-
 void endScene() {
-    engine::Director* director = engine::Director::getInstance();
-    director->setRenderer(nullptr);
-    director->end();
-    director->stepFrame(0.0f);
-    engine::AutoreleasePool::current().drain();
+    benchscreen::endScene();
     ResourceManager::getInstance()->safeMemory();
 }
 
@@ -132,17 +115,9 @@ void BM_FieldFlingFrameBareNodes(benchmark::State& state) {
         float step = -kFlingStep;
         FieldScene* field = flingingField(step);
         field->unscheduleUpdate();
-        auto* driver = new BareDriver(field->getFieldLayer(), step);
-        driver->init();
-        field->addChild(driver);
-        driver->release();
-        driver->scheduleUpdate();
+        benchscreen::addDriver<BareDriver>(field, field->getFieldLayer(), step)->scheduleUpdate();
         engine::Director::getInstance()->stepFrame(0.0f);
-        for (auto _ : state) {
-            engine::Director::getInstance()->stepFrame(kFrame);
-            glFinish();
-        }
-        state.counters["draw_calls"] = engine::GLRenderer::getInstance().getLastFrameDrawCalls();
+        benchscreen::timeDrawnFrames(state);
     }
     endScene();
     context.reset();
@@ -208,10 +183,7 @@ void BM_FieldTileFrameWithoutLoad(benchmark::State& state) {
         scene->addChild(tile);
         director->runWithScene(scene);
         director->stepFrame(0.0f);
-        for (auto _ : state) {
-            director->stepFrame(kFrame);
-            glFinish();
-        }
+        benchscreen::timeDrawnFrames(state);
     }
     endScene();
     context.reset();

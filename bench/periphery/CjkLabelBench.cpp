@@ -1,8 +1,11 @@
 // A 20-character label rasterised from the fallback CJK face beside a 20-character Latin label in
 // the label's own font: the goal is a CJK label at most twice the Latin one's time. Each run
-// rasterises the whole label again, as a label does when its text changes.
+// rasterises the whole label again, as a label does when its text changes; its glyphs come from
+// the faces' glyph caches, as for any label after the first that used them. The uncached pair
+// renders every glyph through FreeType again (a cache budget of 0).
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <string>
 
 #include "engine/render/TrueTypeFont.h"
@@ -24,7 +27,8 @@ engine::TrueTypeFont* font() {
     return f;
 }
 
-void label(benchmark::State& state, const char* text) {
+void label(benchmark::State& state, const char* text, std::size_t budget = engine::TrueTypeFont::kDefaultGlyphCacheBudget) {
+    engine::TrueTypeFont::setGlyphCacheBudget(budget);
     engine::TrueTypeFont* f = font();
     if (!f) {
         state.SkipWithError("no font");
@@ -37,12 +41,17 @@ void label(benchmark::State& state, const char* text) {
             f->render(text, 33, engine::Size(), engine::TextHAlignment::Left, engine::TextVAlignment::Top);
         benchmark::DoNotOptimize(bitmap.rgba.data());
     }
+    engine::TrueTypeFont::setGlyphCacheBudget(engine::TrueTypeFont::kDefaultGlyphCacheBudget);
 }
 
 void BM_LatinLabel20(benchmark::State& state) { label(state, kLatin); }
 void BM_CjkLabel20(benchmark::State& state) { label(state, kCjk); }
+void BM_LatinLabel20Uncached(benchmark::State& state) { label(state, kLatin, 0); }
+void BM_CjkLabel20Uncached(benchmark::State& state) { label(state, kCjk, 0); }
 
 } // namespace
 
 BENCHMARK(BM_LatinLabel20);
 BENCHMARK(BM_CjkLabel20);
+BENCHMARK(BM_LatinLabel20Uncached);
+BENCHMARK(BM_CjkLabel20Uncached);

@@ -2,12 +2,12 @@
 // caches purged before each build as a scene change leaves them, reported against one 60 Hz frame;
 // and one frame of the tribute pop-up's fireworks with a flight of items, drawn headless, beside the
 // engine stepping the same number of nodes with the same actions bare.
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 
+#include "HeadlessScreen.h"
 #include "Manager/DRUSpriteNode.h"
 #include "ui/PopupTribute.h"
 #include "ui/WorldMapGetAreaItemLayer.h"
@@ -29,15 +29,15 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SystemSeam.h"
-#include "engine/render/GLContext.h"
-#include "engine/render/GLRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr double kFrameMs = 1000.0 / 60.0;
+using benchscreen::endScene;
+using benchscreen::headless;
+using benchscreen::kFrame;
+using benchscreen::kFrameMs;
 
 // The managers as the start-up chain leaves them, on a fresh data folder at reached stage 41.
 struct Campaign {
@@ -46,9 +46,7 @@ struct Campaign {
         engine::FileUtils::getInstance().setWritablePath(data.root());
         UserInfoMgr::getInstance()->initUserInfoMgr();
         GameInfoMgr::getInstance()->setDoStage(41);
-        engine::Director* director = engine::Director::getInstance();
-        director->setDesignResolutionSize(1136.0f, 640.0f, engine::ResolutionPolicy::ExactFit);
-        director->setFrameSize(engine::Size(1136.0f, 640.0f));
+        benchscreen::useDesignSize();
     }
     qmtest::TempFolder data;
 };
@@ -119,24 +117,6 @@ private:
     long m_frames = 0;
 };
 
-std::unique_ptr<engine::GLContext> headless(benchmark::State& state) {
-    std::unique_ptr<engine::GLContext> context = engine::GLContext::createHeadless(1136, 640);
-    if (!context || !context->makeCurrent()) {
-        state.SkipWithError("no headless EGL context");
-        return nullptr;
-    }
-    engine::GLRenderer::getInstance().attachToDirector();
-    return context;
-}
-
-void endScene() {
-    engine::Director* director = engine::Director::getInstance();
-    director->setRenderer(nullptr);
-    director->end();
-    director->stepFrame(0.0f);
-    engine::AutoreleasePool::current().drain();
-}
-
 void BM_TributeFrame(benchmark::State& state) {
     engine::LogCapture quiet;
     Campaign campaign;
@@ -151,21 +131,14 @@ void BM_TributeFrame(benchmark::State& state) {
         WorldMapGetAreaItemLayer* flight = WorldMapGetAreaItemLayer::create();
         flight->initWorldMapGetAreaItemLayer();
         scene->addChild(flight, 2);
-        auto* driver = new TributeDriver(popup, flight);
-        driver->init();
-        scene->addChild(driver);
-        driver->release();
+        auto* driver = benchscreen::addDriver<TributeDriver>(scene, popup, flight);
         engine::Director::getInstance()->runWithScene(scene);
         engine::Director::getInstance()->stepFrame(0.0f);
         driver->scheduleUpdate();
         popup->openPopupTribute();
         flight->getItemStart(WAI_STATE_GOLD, engine::Point(345.0f, 300.0f));
         for (int i = 0; i < 120; ++i) engine::Director::getInstance()->stepFrame(kFrame);
-        for (auto _ : state) {
-            engine::Director::getInstance()->stepFrame(kFrame);
-            glFinish();
-        }
-        state.counters["draw_calls"] = engine::GLRenderer::getInstance().getLastFrameDrawCalls();
+        benchscreen::timeDrawnFrames(state);
     }
     endScene();
     context.reset();
@@ -193,20 +166,13 @@ void BM_TributeFrameBareNodes(benchmark::State& state) {
         flight->initWorldMapGetAreaItemLayer();
         flight->setVisible(true);
         scene->addChild(flight, 2);
-        auto* driver = new BareDriver(flight);
-        driver->init();
-        scene->addChild(driver);
-        driver->release();
+        auto* driver = benchscreen::addDriver<BareDriver>(scene, flight);
         engine::Director::getInstance()->runWithScene(scene);
         engine::Director::getInstance()->stepFrame(0.0f);
         driver->scheduleUpdate();
         driver->start();
         for (int i = 0; i < 120; ++i) engine::Director::getInstance()->stepFrame(kFrame);
-        for (auto _ : state) {
-            engine::Director::getInstance()->stepFrame(kFrame);
-            glFinish();
-        }
-        state.counters["draw_calls"] = engine::GLRenderer::getInstance().getLastFrameDrawCalls();
+        benchscreen::timeDrawnFrames(state);
     }
     endScene();
     context.reset();

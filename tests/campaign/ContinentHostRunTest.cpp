@@ -20,31 +20,21 @@ bool green(const Pixel& p) { return p.g > p.r + 40 && p.g > p.b + 20; }
 bool grey(const Pixel& p) { return std::abs(p.r - p.g) < 16 && std::abs(p.g - p.b) < 16 && p.r > 90 && p.r < 160; }
 bool yellow(const Pixel& p) { return p.r > 200 && p.g > 170 && p.b < 100; }
 
-class ContinentHostRunTest : public ::testing::Test {
+class ContinentHostRunTest : public qmtest::HostRunTest {
 protected:
-    static qmtest::HostOptions options() {
+    ContinentHostRunTest() : HostRunTest(usual()) {}
+    static qmtest::HostOptions usual() {
         qmtest::HostOptions o;
         o.seed = 7;
         o.clock = "2026-06-01 10:00:00";
         return o;
     }
-    int run(const std::string& script, long frames, const std::vector<std::pair<long, std::string>>& shots) {
-        result = host.run(options(), script, frames, shots);
-        return result.exitCode;
-    }
-    std::size_t count(const std::string& text) const { return result.count(text); }
     // A data folder where stage 0 is cleared with two stars and stage 1 is the next.
     void prepare() {
         ASSERT_TRUE(host.prepareData(options(),
                                      "UPDATE GameData SET Stage = 1;"
                                      "UPDATE Stage SET Time = 30, Star = 2, LastTime = 30, LastStar = 2 WHERE Row = 0;"));
     }
-    Pixel pixel(const std::string& file, int x, int designY) const {
-        return Screenshot(host.path(file)).atDesign(x, designY);
-    }
-
-    qmtest::HostRunner host;
-    qmtest::HostResult result;
 };
 
 // Window points: y grows downwards. The tutorial continent's marker stands at (590, 310) on the

@@ -29,15 +29,15 @@ bool smallTile(const Pixel& p) {
     return purple || olive;
 }
 
-class FieldHostRunTest : public ::testing::Test {
+class FieldHostRunTest : public qmtest::HostRunTest {
 protected:
-    static qmtest::HostOptions options() {
+    FieldHostRunTest() : HostRunTest(usual()) {}
+    static qmtest::HostOptions usual() {
         qmtest::HostOptions o;
         o.seed = 7;
         o.clock = "2026-06-01 10:00:00";
         return o;
     }
-    Screenshot shot(const std::string& file) const { return Screenshot(host.path(file)); }
     // Points of the row at design y 200, across the screen below the buttons and the bar.
     template <class Test>
     static int across(const Screenshot& s, Test test) {
@@ -45,9 +45,6 @@ protected:
         for (int x = 20; x < 1136; x += 40) n += test(s.atDesign(x, 200)) ? 1 : 0;
         return n;
     }
-
-    qmtest::HostRunner host;
-    qmtest::HostResult result;
 };
 
 // Window points: y grows downwards. On the field map of West Asia the reached stage 10 is marker 5,

@@ -1,6 +1,7 @@
 // Characters the label's font lacks: drawn from the fallback faces, or as the missing-glyph box.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,19 @@ const char* kCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 // Puts the process's fallback list back after each case.
 class FontFallback : public ::testing::Test {
 protected:
-    void SetUp() override { saved = TrueTypeFont::getFallbackFaces(); }
-    void TearDown() override { TrueTypeFont::setFallbackFaces(saved); }
+    void SetUp() override {
+        saved = TrueTypeFont::getFallbackFaces();
+        savedBudget = TrueTypeFont::getGlyphCacheBudget();
+    }
+    void TearDown() override {
+        TrueTypeFont::setFallbackFaces(saved);
+        TrueTypeFont::setGlyphCacheBudget(savedBudget);
+    }
 
-    static TextBitmap draw(const std::string& text) {
+    static TextBitmap draw(const std::string& text, float size = 24, Size box = Size()) {
         TrueTypeFont* font = TrueTypeFont::fontForFile(kLatin);
         EXPECT_NE(font, nullptr);
-        return font ? font->render(text, 24, Size(), TextHAlignment::Left, TextVAlignment::Top) : TextBitmap();
+        return font ? font->render(text, size, box, TextHAlignment::Left, TextVAlignment::Top) : TextBitmap();
     }
     static int inkPixels(const TextBitmap& bitmap) {
         int n = 0;
@@ -40,6 +47,7 @@ protected:
     }
 
     std::vector<FontFace> saved;
+    std::size_t savedBudget = 0;
 };
 
 struct ScriptCase {
@@ -104,6 +112,58 @@ TEST_F(FontFallback, FacesThatDoNotLoadAreLoggedAndSkipped) {
     TrueTypeFont* font = TrueTypeFont::fontForFile(kLatin);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(int(font->measure("언어", 24, Size()).width), korean.width);
+}
+
+// Glyphs are rendered once per face and size and reused: what a label shows must not depend on
+// what was drawn before it, on the size drawn last, or on the cache's budget.
+TEST_F(FontFallback, KeptGlyphsDrawTheSamePixelsAsFreshOnesAndStayWithinTheBudget) {
+    TrueTypeFont::setFallbackFaces({{kCjk, 0}});
+    TrueTypeFont* latin = TrueTypeFont::fontForFile(kLatin);
+    ASSERT_NE(latin, nullptr);
+    const std::vector<TrueTypeFont*> fallbacks = latin->getFallbackFonts();
+    ASSERT_EQ(fallbacks.size(), 1u);
+    TrueTypeFont* cjk = fallbacks[0];
+    struct Label {
+        const char* text;
+        float size;
+        Size box;
+    };
+    // Sizes alternate, so a glyph kept at one size must never be drawn at another.
+    const Label labels[] = {
+        {"효과음 Effects", 28, Size(200, 50)}, {"효과음 Effects", 24, Size()},
+        {"言語の設定 AV", 33, Size()},        {"云端读取完成\n振動 Wa", 24, Size(120, 0)},
+        {"효과음 Effects", 28, Size(200, 50)}, {"Initialize... 45%", 24, Size()},
+    };
+    // References with nothing kept: every glyph rendered by FreeType for this label alone.
+    TrueTypeFont::setGlyphCacheBudget(0);
+    std::vector<TextBitmap> fresh;
+    for (const Label& l : labels) fresh.push_back(draw(l.text, l.size, l.box));
+    EXPECT_EQ(latin->getCachedGlyphCount(), 0u);
+    EXPECT_EQ(cjk->getCachedGlyphCount(), 0u);
+
+    const std::size_t budgets[] = {TrueTypeFont::kDefaultGlyphCacheBudget, 3000, 40};
+    for (std::size_t budget : budgets) {
+        TrueTypeFont::setGlyphCacheBudget(budget);
+        // Twice round: first filling the cache, then drawing from it.
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t i = 0; i < std::size(labels); ++i) {
+                const TextBitmap kept = draw(labels[i].text, labels[i].size, labels[i].box);
+                EXPECT_TRUE(same(kept, fresh[i])) << labels[i].text << " at " << labels[i].size << ", budget " << budget
+                                                  << ", round " << round;
+                for (const TrueTypeFont* font : {latin, cjk}) {
+                    EXPECT_LE(font->getCachedGlyphBytes(), budget) << labels[i].text << ", budget " << budget;
+                }
+            }
+        }
+    }
+    // With room, the fallback face keeps its glyphs; a budget below one glyph keeps none.
+    TrueTypeFont::setGlyphCacheBudget(TrueTypeFont::kDefaultGlyphCacheBudget);
+    draw("言語の設定", 33);
+    EXPECT_GE(cjk->getCachedGlyphCount(), 5u);
+    TrueTypeFont::setGlyphCacheBudget(40);
+    draw("振", 47);
+    EXPECT_TRUE(same(draw("振", 47), draw("振", 47)));
+    EXPECT_LE(cjk->getCachedGlyphBytes(), 40u);
 }
 
 } // namespace

@@ -3,8 +3,6 @@
 // white title, which leads to the touch-to-start screen again.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -13,35 +11,21 @@
 
 namespace {
 
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<png_byte> rgb; // top row first
-    bool read(const std::string& file) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
-        image.format = PNG_FORMAT_RGB;
-        rgb.resize(PNG_IMAGE_SIZE(image));
-        width = static_cast<int>(image.width);
-        height = static_cast<int>(image.height);
-        return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
-    }
-    int lum(int x, int y) const {
-        const size_t at = (static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 3;
-        return (rgb[at] + rgb[at + 1] + rgb[at + 2]) / 3;
-    }
-};
+using qmtest::Screenshot;
+
+// The mean of a window pixel's channels.
+int lum(const Screenshot& shot, int x, int y) { return shot.atWindow(x, y).sum() / 3; }
 
 // Columns and rows holding bright pixels in a box of the screenshot.
 struct Ink {
     int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1, pixels = 0;
     int width() const { return maxX < 0 ? 0 : maxX - minX + 1; }
 };
-Ink inkOf(const Shot& shot, int x0, int y0, int x1, int y1) {
+Ink inkOf(const Screenshot& shot, int x0, int y0, int x1, int y1) {
     Ink ink;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            if (shot.lum(x, y) > 128) {
+            if (lum(shot, x, y) > 128) {
                 ink.minX = std::min(ink.minX, x);
                 ink.maxX = std::max(ink.maxX, x);
                 ink.minY = std::min(ink.minY, y);
@@ -84,10 +68,10 @@ TEST(DownloadHostRunTest, OpenDownloadShowsTheProgressThenTheTitle) {
     const qmtest::HostResult result = host.run(options);
     ASSERT_EQ(result.exitCode, 0) << result.output << result.log;
     EXPECT_EQ(result.count("JNIRequestXmlDownload()"), 1u) << result.log;
-    Shot start, progress, title;
-    ASSERT_TRUE(start.read(host.path("start.png")));
-    ASSERT_TRUE(progress.read(host.path("progress.png")));
-    ASSERT_TRUE(title.read(host.path("title.png")));
+    const Screenshot start(host.path("start.png")), progress(host.path("progress.png")), title(host.path("title.png"));
+    ASSERT_TRUE(start.ok());
+    ASSERT_TRUE(progress.ok());
+    ASSERT_TRUE(title.ok());
     // The label alone on black, centred at (568, 320).
     const Ink at0 = inkOf(start, 368, 280, 768, 360);
     const Ink at50 = inkOf(progress, 368, 280, 768, 360);
@@ -100,7 +84,7 @@ TEST(DownloadHostRunTest, OpenDownloadShowsTheProgressThenTheTitle) {
     EXPECT_NEAR(at50.width(), textWidth("Initialize... 50%"), 2);
     EXPECT_GT(at50.width(), at0.width() + 5) << "the reported 50% replaced 0%";
     // Then the white title again: the start-up chain ran a second time.
-    EXPECT_EQ(title.lum(100, 100), 255);
-    EXPECT_EQ(title.lum(1000, 600), 255);
+    EXPECT_EQ(lum(title, 100, 100), 255);
+    EXPECT_EQ(lum(title, 1000, 600), 255);
     EXPECT_EQ(result.count("initUserInfoMgr 8 loadLangOption"), 2u) << result.log;
 }

@@ -16,9 +16,10 @@ namespace {
 using qmtest::Pixel;
 using qmtest::Screenshot;
 
-class ShopHostRunTest : public ::testing::Test {
+class ShopHostRunTest : public qmtest::HostRunTest {
 protected:
-    static qmtest::HostOptions options() {
+    ShopHostRunTest() : HostRunTest(usual()) {}
+    static qmtest::HostOptions usual() {
         qmtest::HostOptions o;
         o.environment = "TZ=UTC";
         o.seed = 5;
@@ -26,21 +27,8 @@ protected:
         o.java = {"purchaseDelayMs=500"};
         return o;
     }
-    int run(const std::string& script, long frames, const std::vector<std::pair<long, std::string>>& shots) {
-        result = host.run(options(), script, frames, shots);
-        return result.exitCode;
-    }
-    bool logged(const std::string& text) const { return result.logged(text); }
-    std::size_t count(const std::string& text) const { return result.count(text); }
     // Keeps a screenshot beside the test program, to look at after the run.
-    void keep(const std::string& file) const {
-        qmtest::copyFile(host.path(file), std::string(QM_SHOP_OUTPUT_DIR) + "/host-shop-" + file);
-    }
-    std::string database() const { return host.database(); }
-    int queryInt(const char* sql) const { return qmtest::hostdb::queryInt(database(), sql); }
-
-    qmtest::HostRunner host;
-    qmtest::HostResult result;
+    void keep(const std::string& file) const { HostRunTest::keep(file, "host-shop-" + file, QM_SHOP_OUTPUT_DIR); }
 };
 
 } // namespace

@@ -115,6 +115,14 @@ HostResult HostRunner::run(HostOptions options, const std::string& script, long 
     return ::testing::AssertionSuccess();
 }
 
+void HostRunTest::keep(const std::string& file, const std::string& name, const std::string& folder) const {
+    const char* shots = std::getenv("QM_SHOT_DIR");
+    const std::string to = shots && *shots ? shots : folder;
+    if (!to.empty()) {
+        EXPECT_TRUE(copyFile(host.path(file), to + "/" + name)) << file << " to " << to;
+    }
+}
+
 bool Pixel::near(int rgb, int tolerance) const {
     const int want[3] = {(rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255};
     return std::abs(r - want[0]) <= tolerance && std::abs(g - want[1]) <= tolerance &&
@@ -145,12 +153,12 @@ Pixel Screenshot::atWindow(int x, int y) const {
     return {m_rgb[i], m_rgb[i + 1], m_rgb[i + 2]};
 }
 
-int Screenshot::lightIn(int x0, int y0, int x1, int y1) const {
+int Screenshot::lightIn(int x0, int y0, int x1, int y1, int level) const {
     int n = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             const Pixel p = atWindow(x, y);
-            n += p.r > 200 && p.g > 200 && p.b > 200 ? 1 : 0;
+            n += p.r > level && p.g > level && p.b > level ? 1 : 0;
         }
     }
     return n;

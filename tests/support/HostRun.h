@@ -109,11 +109,11 @@ public:
     Pixel atWindow(int x, int y) const;
     Pixel atDesign(int x, int y) const { return atWindow(x, m_height - 1 - y); }
 
-    // Window box [x0, x1) x [y0, y1): pixels light in every channel (above 200).
-    int lightIn(int x0, int y0, int x1, int y1) const;
+    // Window box [x0, x1) x [y0, y1): pixels light in every channel (above `level`).
+    int lightIn(int x0, int y0, int x1, int y1, int level = 200) const;
     // Design box [x0, x1] x [y0, y1], corners included: pixels light in every channel.
-    int lightInDesign(int x0, int y0, int x1, int y1) const {
-        return lightIn(x0, m_height - 1 - y1, x1 + 1, m_height - y0);
+    int lightInDesign(int x0, int y0, int x1, int y1, int level = 200) const {
+        return lightIn(x0, m_height - 1 - y1, x1 + 1, m_height - y0, level);
     }
     // Window box: whether every row is one colour (a flat fill or a top-to-bottom gradient).
     bool rowsPlain(int x0, int y0, int x1, int y1) const;
@@ -129,6 +129,42 @@ private:
 };
 
 // The progress database, read and changed as the game would find it.
+namespace hostdb {
+bool exec(const std::string& database, const std::string& sql);
+int queryInt(const std::string& database, const std::string& sql);
+} // namespace hostdb
+
+// A fixture for a screen's host runs: one runner, the screen's usual options (seed, clock, Java
+// answers) given to the constructor, and the last run's result.
+class HostRunTest : public ::testing::Test {
+protected:
+    explicit HostRunTest(HostOptions usual = {}) : m_usual(std::move(usual)) {}
+
+    // The screen's usual options, for `host.prepareData` and runs of their own.
+    const HostOptions& options() const { return m_usual; }
+    // Runs the usual options with this script, frames and screenshots; the exit code.
+    int run(const std::string& script, long frames, const std::vector<std::pair<long, std::string>>& shots) {
+        result = host.run(m_usual, script, frames, shots);
+        return result.exitCode;
+    }
+    bool logged(const std::string& text) const { return result.logged(text); }
+    std::size_t count(const std::string& text) const { return result.count(text); }
+    std::string database() const { return host.database(); }
+    int queryInt(const std::string& sql) const { return hostdb::queryInt(database(), sql); }
+    Screenshot shot(const std::string& file) const { return Screenshot(host.path(file)); }
+    // The colour at a design point of a screenshot.
+    Pixel pixel(const std::string& file, int x, int designY) const { return shot(file).atDesign(x, designY); }
+    // Keeps a screenshot to look at after the run: as `name` in QM_SHOT_DIR when that is set, else
+    // in `folder` (the suite's build folder).
+    void keep(const std::string& file, const std::string& name, const std::string& folder) const;
+
+    HostRunner host;
+    HostResult result;
+
+private:
+    HostOptions m_usual; // what every run of the screen is given
+};
+
 namespace hostdb {
 // Runs statements; false when the file or a statement fails.
 bool exec(const std::string& database, const std::string& sql);

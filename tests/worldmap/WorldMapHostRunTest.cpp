@@ -16,9 +16,10 @@ namespace {
 using qmtest::Pixel;
 using qmtest::Screenshot;
 
-class WorldMapHostRunTest : public ::testing::Test {
+class WorldMapHostRunTest : public qmtest::HostRunTest {
 protected:
-    static qmtest::HostOptions options() {
+    WorldMapHostRunTest() : HostRunTest(usual()) {}
+    static qmtest::HostOptions usual() {
         qmtest::HostOptions o;
         o.environment = "TZ=UTC";
         o.seed = 7;
@@ -26,21 +27,6 @@ protected:
         o.java = {"videoDelayMs=0"};
         return o;
     }
-    int run(const std::string& script, long frames, const std::vector<std::pair<long, std::string>>& shots) {
-        result = host.run(options(), script, frames, shots);
-        return result.exitCode;
-    }
-    bool logged(const std::string& text) const { return result.logged(text); }
-    std::size_t count(const std::string& text) const { return result.count(text); }
-    std::string database() const { return host.database(); }
-    // The colour at a design point of a screenshot.
-    Pixel pixel(const std::string& file, int x, int designY) const {
-        return Screenshot(host.path(file)).atDesign(x, designY);
-    }
-    int queryInt(const char* sql) const { return qmtest::hostdb::queryInt(database(), sql); }
-
-    qmtest::HostRunner host;
-    qmtest::HostResult result;
 };
 
 } // namespace

@@ -91,7 +91,8 @@ constexpr int kHantColumn = 4;
 // names each column's language in that language. Columns: 0 Korean, 1 English, 2 Japanese,
 // 3 simplified and 4 traditional Chinese, 5 German, 6 Italian, 7 Spanish, 8 French, 9 Indonesian,
 // 10 Portuguese, 11 Vietnamese, 12 Turkish, 13 Thai, 14 Hindi, 15 Russian (Thai and Hindi keep
-// Latin letters: the pack's fonts have no glyphs for them).
+// Latin letters: the pack's fonts have no glyphs for them). The label's box is 100 points wide,
+// three CJK characters at its size: the Chinese columns say "simplified" and "traditional".
 const struct {
     int id;
     int column;
@@ -99,8 +100,8 @@ const struct {
 } kColumnTexts[] = {
     {46, 0, "진동"},     {47, 0, "효과음"},   {48, 0, "배경음"},   {50, 0, "한국어"},
     {46, 2, "振動"},     {47, 2, "効果音"},   {48, 2, "BGM"},      {50, 2, "日本語"},
-    {46, 3, "振动"},     {47, 3, "音效"},     {48, 3, "音乐"},     {50, 3, "简体中文"},
-    {46, 4, "震動"},     {47, 4, "音效"},     {48, 4, "音樂"},     {50, 4, "繁體中文"},
+    {46, 3, "振动"},     {47, 3, "音效"},     {48, 3, "音乐"},     {50, 3, "简体"},
+    {46, 4, "震動"},     {47, 4, "音效"},     {48, 4, "音樂"},     {50, 4, "繁體"},
     {46, 5, "Vibration"}, {47, 5, "Effekte"}, {48, 5, "Musik"},    {50, 5, "Deutsch"},
     {46, 6, "Vibrazione"}, {47, 6, "Effetti"}, {48, 6, "Musica"},  {50, 6, "Italiano"},
     {46, 7, "Vibración"}, {47, 7, "Efectos"}, {48, 7, "Música"},   {50, 7, "Español"},

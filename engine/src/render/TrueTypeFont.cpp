@@ -52,6 +52,11 @@ FallbackList& fallbackList() {
     return *list;
 }
 
+std::atomic<std::size_t>& glyphCacheBudget() {
+    static std::atomic<std::size_t> budget{TrueTypeFont::kDefaultGlyphCacheBudget};
+    return budget;
+}
+
 // Decodes UTF-8; malformed bytes are skipped.
 std::vector<char32_t> decodeUtf8(const std::string& text) {
     std::vector<char32_t> out;
@@ -95,6 +100,63 @@ std::vector<FontFace> TrueTypeFont::getFallbackFaces() {
     FallbackList& list = fallbackList();
     std::lock_guard<std::mutex> lock(list.mutex);
     return list.faces;
+}
+
+void TrueTypeFont::setGlyphCacheBudget(std::size_t bytes) { glyphCacheBudget().store(bytes); }
+
+std::size_t TrueTypeFont::getGlyphCacheBudget() { return glyphCacheBudget().load(); }
+
+const TrueTypeFont::Raster* TrueTypeFont::rasterised(unsigned index, int pixelSize) {
+    const std::size_t budget = getGlyphCacheBudget();
+    // A smaller budget set since the last glyph applies at once.
+    if (m_glyphCacheBytes > budget) keepGlyphsWithin(budget);
+    const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<unsigned>(pixelSize)) << 32) | index;
+    auto found = m_glyphCache.find(key);
+    if (found != m_glyphCache.end()) {
+        m_rasters.splice(m_rasters.begin(), m_rasters, found->second);
+        return &*found->second;
+    }
+    if (!setSize(float(pixelSize))) return nullptr;
+    auto face = static_cast<FT_Face>(m_face);
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) return nullptr;
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    Raster raster;
+    raster.index = index;
+    raster.pixelSize = pixelSize;
+    raster.left = slot->bitmap_left;
+    raster.top = slot->bitmap_top;
+    raster.advance = slot->advance.x;
+    raster.gray = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
+    if (raster.gray) {
+        raster.width = static_cast<int>(bitmap.width);
+        raster.rows = static_cast<int>(bitmap.rows);
+        raster.coverage.resize(static_cast<std::size_t>(bitmap.width) * bitmap.rows);
+        for (unsigned row = 0; row < bitmap.rows; ++row) {
+            const unsigned char* src = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+            std::copy(src, src + bitmap.width, raster.coverage.begin() + static_cast<std::ptrdiff_t>(row) * bitmap.width);
+        }
+    }
+    if (raster.cost() > budget) {
+        // Larger than the whole budget (or none is kept): drawn once, not kept.
+        m_uncached = std::move(raster);
+        return &m_uncached;
+    }
+    // The least recently drawn glyphs make room.
+    keepGlyphsWithin(budget - raster.cost());
+    m_glyphCacheBytes += raster.cost();
+    m_rasters.push_front(std::move(raster));
+    m_glyphCache[key] = m_rasters.begin();
+    return &m_rasters.front();
+}
+
+void TrueTypeFont::keepGlyphsWithin(std::size_t bytes) {
+    while (!m_rasters.empty() && m_glyphCacheBytes > bytes) {
+        const Raster& oldest = m_rasters.back();
+        m_glyphCacheBytes -= oldest.cost();
+        m_glyphCache.erase((static_cast<std::uint64_t>(static_cast<unsigned>(oldest.pixelSize)) << 32) | oldest.index);
+        m_rasters.pop_back();
+    }
 }
 
 TrueTypeFont* TrueTypeFont::loadFace(const FontFace& wanted) {
@@ -218,13 +280,13 @@ bool TrueTypeFont::setSize(float fontSize) {
         return false;
     }
     m_pixelSize = pixels;
-    m_advances.clear();
     return true;
 }
 
 int TrueTypeFont::advanceOf(char32_t previous, char32_t code) {
     Glyph glyph = glyphFor(code);
-    auto cached = m_advances.find(code);
+    const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<unsigned>(m_pixelSize)) << 32) | code;
+    auto cached = m_advances.find(key);
     long advance = 0;
     if (cached != m_advances.end()) {
         advance = cached->second;
@@ -234,7 +296,7 @@ int TrueTypeFont::advanceOf(char32_t previous, char32_t code) {
         if ((glyph.font == this || glyph.font->setSize(float(m_pixelSize))) &&
             FT_Load_Glyph(face, glyph.index, FT_LOAD_DEFAULT) == 0)
             advance = face->glyph->advance.x;
-        m_advances[code] = advance;
+        m_advances[key] = advance;
     }
     // Kerning pairs only exist within one face.
     if (previous) {
@@ -371,26 +433,20 @@ TextBitmap TrueTypeFont::render(const std::string& text, float fontSize, Size di
                     x += static_cast<int>((kerning.x + 32) >> 6);
             }
             previous = code;
-            if (chosen.font != this && !chosen.font->setSize(fontSize)) continue;
-            if (FT_Load_Glyph(glyphFace, chosen.index, FT_LOAD_RENDER) != 0) continue;
-            FT_GlyphSlot slot = glyphFace->glyph;
-            const FT_Bitmap& glyph = slot->bitmap;
-            // Outline fonts render 8-bit coverage; a bitmap strike in another mode only advances.
-            bool gray = glyph.pixel_mode == FT_PIXEL_MODE_GRAY;
-            int gx = x + slot->bitmap_left;
-            int gy = baseline - slot->bitmap_top;
-            for (unsigned row = 0; gray && row < glyph.rows; ++row) {
-                int py = gy + static_cast<int>(row);
-                if (py < 0 || py >= boxHeight) continue;
-                const unsigned char* src = glyph.buffer + static_cast<std::ptrdiff_t>(row) * glyph.pitch;
-                for (unsigned col = 0; col < glyph.width; ++col) {
-                    int px = gx + static_cast<int>(col);
-                    if (px < 0 || px >= boxWidth) continue;
-                    std::uint8_t& dst = alpha[static_cast<std::size_t>(py) * boxWidth + px];
-                    dst = std::max(dst, static_cast<std::uint8_t>(src[col]));
-                }
+            // Glyphs come rendered from their face's cache: drawn once, reused by every label.
+            const Raster* glyph = chosen.font->rasterised(chosen.index, m_pixelSize);
+            if (!glyph) continue;
+            int gx = x + glyph->left;
+            int gy = baseline - glyph->top;
+            // Rows and columns of the glyph inside the box.
+            const int row0 = std::max(0, -gy), row1 = glyph->gray ? std::min(glyph->rows, boxHeight - gy) : 0;
+            const int col0 = std::max(0, -gx), col1 = std::min(glyph->width, boxWidth - gx);
+            for (int row = row0; row < row1 && col0 < col1; ++row) {
+                const std::uint8_t* src = glyph->coverage.data() + static_cast<std::ptrdiff_t>(row) * glyph->width;
+                std::uint8_t* dst = alpha.data() + static_cast<std::size_t>(gy + row) * boxWidth;
+                for (int col = col0; col < col1; ++col) dst[gx + col] = std::max(dst[gx + col], src[col]);
             }
-            x += static_cast<int>((slot->advance.x + 32) >> 6);
+            x += static_cast<int>((glyph->advance + 32) >> 6);
         }
     }
     bitmap.rgba.resize(alpha.size() * 4);

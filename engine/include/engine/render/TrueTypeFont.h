@@ -1,10 +1,13 @@
 // TrueType text through FreeType: fonts loaded once per file, text laid out in a box and rasterised.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -44,6 +47,13 @@ public:
     // once for the process; a face that cannot be loaded is logged once and skipped.
     static void setFallbackFaces(const std::vector<FontFace>& faces);
     static std::vector<FontFace> getFallbackFaces();
+    // Bytes of rasterised glyphs each font keeps for reuse by later labels (coverage and a fixed
+    // overhead per glyph); the least recently drawn go first when a new one would pass it. 0 keeps
+    // none. 1 MiB by default: about a thousand CJK glyphs at 30 pixels.
+    static void setGlyphCacheBudget(std::size_t bytes);
+    static std::size_t getGlyphCacheBudget();
+    static constexpr std::size_t kDefaultGlyphCacheBudget = 1u << 20;
+    static constexpr std::size_t kGlyphOverhead = 64; // bytes counted per kept glyph beside its pixels
 
     ~TrueTypeFont();
     TrueTypeFont(const TrueTypeFont&) = delete;
@@ -58,6 +68,14 @@ public:
     Size measure(const std::string& text, float fontSize, Size dimensions);
 
     const std::string& getPath() const { return m_path; }
+    // The fallback faces this font tries after its own, as loaded for the current list.
+    std::vector<TrueTypeFont*> getFallbackFonts() {
+        refreshFallbacks();
+        return m_fallbacks;
+    }
+    // What this font's glyph cache holds now (for tests and figures).
+    std::size_t getCachedGlyphCount() const { return m_glyphCache.size(); }
+    std::size_t getCachedGlyphBytes() const { return m_glyphCacheBytes; }
 
 private:
     TrueTypeFont() = default;
@@ -71,6 +89,22 @@ private:
     };
     Glyph glyphFor(char32_t code);
     void refreshFallbacks();
+    // A glyph of this font rasterised at a pixel size, as FreeType renders it.
+    struct Raster {
+        unsigned index = 0;              // glyph index
+        int pixelSize = 0;               // size it was rendered at
+        int left = 0, top = 0;           // bitmap offset from the pen and above the baseline
+        int width = 0, rows = 0;         // coverage size
+        long advance = 0;                // 26.6 horizontal advance
+        bool gray = false;               // 8-bit coverage (a bitmap strike in another mode only advances)
+        std::vector<std::uint8_t> coverage; // width * rows, top row first
+        std::size_t cost() const { return coverage.size() + kGlyphOverhead; }
+    };
+    // The glyph from the cache, rendered and kept on a miss; null when FreeType cannot render it.
+    // The answer stays valid until the next call on this font.
+    const Raster* rasterised(unsigned index, int pixelSize);
+    // Drops the least recently drawn glyphs until the kept ones cost at most `bytes`.
+    void keepGlyphsWithin(std::size_t bytes);
     struct Line {
         std::vector<char32_t> glyphs; // code points of the line
         int width = 0;                // advance width in pixels
@@ -83,10 +117,14 @@ private:
     std::vector<std::uint8_t> m_bytes;  // the font file, which FreeType reads in place
     void* m_face = nullptr;             // FT_Face
     int m_pixelSize = 0;                // size the face is set to
-    std::map<char32_t, long> m_advances; // advance (26.6) of each code point at m_pixelSize
+    std::unordered_map<std::uint64_t, long> m_advances; // advance (26.6) by (pixel size, code point)
     std::map<char32_t, Glyph> m_glyphs;  // the face chosen for each code point seen
     std::vector<TrueTypeFont*> m_fallbacks; // the fallback faces that loaded, in order
     unsigned m_fallbackGeneration = 0;   // the fallback list m_glyphs and m_fallbacks were made for
+    std::list<Raster> m_rasters;         // kept glyphs, most recently drawn first
+    std::unordered_map<std::uint64_t, std::list<Raster>::iterator> m_glyphCache; // (size, index) -> raster
+    std::size_t m_glyphCacheBytes = 0;   // sum of the kept glyphs' costs
+    Raster m_uncached;                   // a glyph drawn without keeping it (larger than the budget)
 };
 
 } // namespace engine
