@@ -22,7 +22,7 @@ public:
     std::vector<Gesture> decide() override;
 
 private:
-    std::unique_ptr<bot::BattlePlanner> m_planner; // made again for every battle
+    std::unique_ptr<bot::BattlePlanner> m_planner; // the bot's planner, reset for every battle
 };
 
 } // namespace stagesim
