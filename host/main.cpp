@@ -3,6 +3,7 @@
 // into it and calls the engine's renderer entries frame by frame, with mouse, keys and focus, or a
 // script, as the input.
 #include <GLES2/gl2.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,6 +84,12 @@ bool writeScreenshot(const std::string& file, int width, int height, std::string
 } // namespace
 
 int main(int argc, char** argv) {
+    // Memory. Blocks of 128 kB and more (decoded pictures, texture storage) go back to the system
+    // when freed instead of lingering in the heap after a scene's load. llvmpipe rasterises on the
+    // drawing thread: its worker threads' scene bins cost more memory than a 1136 x 640 frame of
+    // sprites gains from them (LP_NUM_THREADS set outside wins).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    setenv("LP_NUM_THREADS", "0", 0);
     host::HostOptions options;
     std::string error;
     if (!host::parseHostOptions(argc, argv, options, error)) {
