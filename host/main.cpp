@@ -84,12 +84,9 @@ bool writeScreenshot(const std::string& file, int width, int height, std::string
 } // namespace
 
 int main(int argc, char** argv) {
-    // Memory. Blocks of 128 kB and more (decoded pictures, texture storage) go back to the system
-    // when freed instead of lingering in the heap after a scene's load. llvmpipe rasterises on the
-    // drawing thread: its worker threads' scene bins cost more memory than a 1136 x 640 frame of
-    // sprites gains from them (LP_NUM_THREADS set outside wins).
+    // Memory: blocks of 128 kB and more (decoded pictures, texture storage) go back to the system
+    // when freed instead of lingering in the heap after a scene's load.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    setenv("LP_NUM_THREADS", "0", 0);
     host::HostOptions options;
     std::string error;
     if (!host::parseHostOptions(argc, argv, options, error)) {
