@@ -135,7 +135,13 @@ protected:
     void clampMap();
     void resetGesture();
     void endTouches(const engine::TouchSet& touches);
+    // Moves the tracked touches among `touches` to their new points; the last one's new and
+    // previous points come back. False when none of them is tracked.
+    bool trackMovedTouches(const engine::TouchSet& touches, engine::Point& current, engine::Point& previous);
     void caveTutorialStep();
+    // The back key's close of the topmost pop-up (confirmation, review, message, stage, option);
+    // false when none is open.
+    bool closeTopPopup();
     bool optionOpen() const;
     bool stageInfoOpen() const;
     bool systemOpen() const;

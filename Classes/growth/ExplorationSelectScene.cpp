@@ -1,31 +1,18 @@
 // The exploration area selection screen.
 #include "growth/ExplorationSelectScene.h"
 
-#include "Manager/DRUSpriteNode.h"
 #include "core/GameInfoMgr.h"
 #include "core/LanguageMgr.h"
-#include "core/ResourceManager.h"
 #include "core/ScreenScene.h"
 #include "core/SoundManager.h"
 #include "core/UserInfoMgr.h"
-#include "core/WorldMapMgr.h"
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/DelayTime.h"
-#include "engine/actions/RepeatForever.h"
-#include "engine/actions/RotateBy.h"
-#include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
-#include "engine/input/TouchDispatcher.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/SystemSeam.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
 #include "growth/ExplorationSelectLayer.h"
 #include "java/AdsManager.h"
 #include "java/And_BackBtnMgr.h"
 #include "java/JniBridge.h"
-#include "ui/BtnMgr.h"
 #include "ui/PopupCustomer.h"
 #include "ui/PopupOption.h"
 #include "ui/PopupSystem.h"
@@ -205,14 +192,7 @@ void ExplorationSelectScene::onTouchMoved(engine::Touch* touch) {
 void ExplorationSelectScene::onTouchEnded(engine::Touch* touch) {
     if (GameInfoMgr::getInstance()->getNewContinent() || !m_bCloudOpened) return;
     const engine::Point point = touch->getLocation();
-    if (m_pOption && m_pOption->getActivation()) {
-        m_pOption->touchEnded(point);
-        return;
-    }
-    if (m_pPopup->getActivation()) {
-        m_pPopup->touchEnded(point);
-        return;
-    }
+    if (popupTouchEnded(point)) return;
     if (m_pExitPopup->getActivation() || (m_pTribute && m_pTribute->getActivation())) return;
     m_pTopMenu->touchEndEvent(point);
     screenButtonsTouchEnded(point);

@@ -97,6 +97,25 @@ struct Assets {
     }
 };
 
+// Parsed data lives for the process in the game: freeing it is not part of the parse. It is freed
+// every kDrainEvery parses, outside the timing, so the pause's own cost (about a microsecond)
+// stays out of the figure.
+void drainInRounds(benchmark::State& state, engine::AutoreleasePool& pool, long& parsed) {
+    if (++parsed % kDrainEvery != 0) return;
+    state.PauseTiming();
+    pool.drain();
+    state.ResumeTiming();
+}
+
+// The bytes handled per iteration as the time a kilobyte takes ("ns_per_KB"), and with `rate`
+// also as Google Benchmark's bytes per second.
+void reportBytes(benchmark::State& state, std::size_t bytes, bool rate) {
+    const double total = static_cast<double>(state.iterations()) * static_cast<double>(bytes);
+    if (rate) state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.counters["ns_per_KB"] =
+        benchmark::Counter(total / 1024.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_ParseFile(benchmark::State& state) {
     Assets::get();
     std::vector<std::uint8_t> bytes = sampleFile(static_cast<int>(state.range(0)));
@@ -106,20 +125,11 @@ void BM_ParseFile(benchmark::State& state) {
     for (auto _ : state) {
         STSpriteData* data = SpriteManager::parseData(buffer, "bench.ap", SpriteManager::kHueNone);
         benchmark::DoNotOptimize(data);
-        // Parsed data lives for the process in the game: freeing it is not part of the parse. It is
-        // freed in rounds, so the pause's own cost (about a microsecond) stays out of the figure.
-        if (++parsed % kDrainEvery == 0) {
-            state.PauseTiming();
-            pool.drain();
-            state.ResumeTiming();
-        }
+        drainInRounds(state, pool, parsed);
     }
     buffer->release();
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    reportBytes(state, bytes.size(), true);
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
-    state.counters["ns_per_KB"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(bytes.size()) / 1024.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ParseFile)->Arg(10)->Arg(40)->Arg(160)->Unit(benchmark::kMicrosecond);
 
@@ -161,17 +171,10 @@ void BM_ParseFileAllHue(benchmark::State& state) {
     long parsed = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(SpriteManager::parseData(buffer, "bench.ap", SpriteManager::kHueAll));
-        if (++parsed % kDrainEvery == 0) {
-            state.PauseTiming();
-            pool.drain();
-            state.ResumeTiming();
-        }
+        drainInRounds(state, pool, parsed);
     }
     buffer->release();
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-    state.counters["ns_per_KB"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(bytes.size()) / 1024.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportBytes(state, bytes.size(), true);
 }
 BENCHMARK(BM_ParseFileAllHue)->Arg(40)->Unit(benchmark::kMicrosecond);
 
@@ -205,9 +208,7 @@ void BM_FramesAndPartsAlone(benchmark::State& state) {
         pool.drain();
         state.ResumeTiming();
     }
-    state.counters["ns_per_KB"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(bytes.size()) / 1024.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportBytes(state, bytes.size(), false);
 }
 BENCHMARK(BM_FramesAndPartsAlone)->Arg(40)->Unit(benchmark::kMicrosecond);
 
@@ -220,10 +221,7 @@ void BM_ReadRecords(benchmark::State& state) {
         benchmark::DoNotOptimize(SpriteFileReader::read(buffer, layout));
     }
     buffer->release();
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-    state.counters["ns_per_KB"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(bytes.size()) / 1024.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportBytes(state, bytes.size(), true);
 }
 BENCHMARK(BM_ReadRecords)->Arg(10)->Arg(40)->Arg(160);
 
@@ -237,10 +235,7 @@ void BM_PlainCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-    state.counters["ns_per_KB"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(bytes.size()) / 1024.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportBytes(state, bytes.size(), true);
 }
 BENCHMARK(BM_PlainCopy)->Arg(10)->Arg(40)->Arg(160);
 
