@@ -72,7 +72,13 @@ bool JavaSide::start(const std::string& classPath, std::string& error) {
     std::vector<std::string> words = {"-Djava.class.path=" + classPath, "-Djava.awt.headless=true", "-Xmx256m",
                                       // The stand-in needs little: the serial collector starts fastest
                                       // and keeps no extra GC threads.
-                                      "-XX:+UseSerialGC"};
+                                      "-XX:+UseSerialGC",
+                                      // Its few calls a frame run as well interpreted: no compiler
+                                      // threads or code cache (about 4 MB resident).
+                                      "-Xint",
+                                      // The shared class archive maps 11 MB of classes the stand-in
+                                      // never uses; loading its few classes costs less (about 5 MB).
+                                      "-Xshare:off"};
     // QM_JVM_OPTIONS adds options of its own (words split at spaces), after ours so they win.
     if (const char* more = std::getenv("QM_JVM_OPTIONS"); more && *more) {
         std::string text = more;

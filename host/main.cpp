@@ -3,6 +3,7 @@
 // into it and calls the engine's renderer entries frame by frame, with mouse, keys and focus, or a
 // script, as the input.
 #include <GLES2/gl2.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -116,6 +117,9 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // Memory: blocks of 128 kB and more (decoded pictures, texture storage) go back to the system
+    // when freed instead of lingering in the heap after a scene's load.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     host::HostOptions options;
     std::string error;
     if (!host::parseHostOptions(argc, argv, options, error)) {

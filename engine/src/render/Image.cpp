@@ -441,8 +441,11 @@ void Image::premultiplyAlpha() {
     if (m_premultiplied) return;
     m_premultiplied = true;
     if (!m_hasAlpha) return;
-    std::uint8_t* p = m_pixels.data();
-    for (std::size_t i = 0, n = m_pixels.size(); i < n; i += 4) {
+    premultiplyPixels(m_pixels.data(), m_pixels.size());
+}
+
+void Image::premultiplyPixels(std::uint8_t* p, std::size_t bytes) {
+    for (std::size_t i = 0, n = bytes - bytes % 4; i < n; i += 4) {
         unsigned a = p[i + 3];
         if (a == 255) continue;
         // Rounded division by 255: (v * a + 127) / 255 without the divide.

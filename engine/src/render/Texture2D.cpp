@@ -72,16 +72,27 @@ Texture2D::~Texture2D() {
     if (m_page) m_page->release();
 }
 
-bool Texture2D::initWithImage(const Image* image) {
-    if (!image || image->isEmpty()) return initWithImage(image, s_defaultAlphaFormat);
+PixelFormat Texture2D::formatFor(const Image& image) {
     PixelFormat format = s_defaultAlphaFormat;
     // An opaque picture gains nothing from an alpha channel unless 16 bits were asked for.
-    if (!image->hasAlpha() && format == PixelFormat::RGBA8888) format = PixelFormat::RGB888;
-    if (!image->hasAlpha() && format == PixelFormat::RGBA4444) format = PixelFormat::RGB565;
-    return initWithImage(image, format);
+    if (!image.hasAlpha() && format == PixelFormat::RGBA8888) format = PixelFormat::RGB888;
+    if (!image.hasAlpha() && format == PixelFormat::RGBA4444) format = PixelFormat::RGB565;
+    return format;
 }
 
-bool Texture2D::initWithImage(const Image* image, PixelFormat format) {
+bool Texture2D::initWithImage(const Image* image) {
+    if (!image || image->isEmpty()) return initWithImage(image, s_defaultAlphaFormat);
+    return initWithImage(image, formatFor(*image));
+}
+
+bool Texture2D::initWithImageTaken(Image& image) {
+    if (image.isEmpty()) return initWithImage(&image, s_defaultAlphaFormat);
+    return initFromImage(&image, formatFor(image), &image.mutableData());
+}
+
+bool Texture2D::initWithImage(const Image* image, PixelFormat format) { return initFromImage(image, format, nullptr); }
+
+bool Texture2D::initFromImage(const Image* image, PixelFormat format, std::vector<std::uint8_t>* taken) {
     if (!image || image->isEmpty()) {
         log("Texture2D: no picture to make a texture of");
         return false;
@@ -97,13 +108,13 @@ bool Texture2D::initWithImage(const Image* image, PixelFormat format) {
     m_premultiplied = true;
     m_empty = false;
     m_source = image->getSource();
-    m_rgba = image->getData();
-    if (!image->isPremultiplied() && image->hasAlpha()) {
-        Image copy;
-        copy.initWithRawData(m_rgba.data(), m_width, m_height, false);
-        copy.premultiplyAlpha();
-        m_rgba = std::move(copy.mutableData());
+    if (taken) {
+        m_rgba = std::move(*taken);
+        taken->clear();
+    } else {
+        m_rgba = image->getData();
     }
+    if (!image->isPremultiplied() && image->hasAlpha()) Image::premultiplyPixels(m_rgba.data(), m_rgba.size());
     m_keepPixels = m_source.path.empty() && !m_source.encoded;
     if (GLContext::currentId() != 0) upload();
     return true;
@@ -150,6 +161,14 @@ bool Texture2D::initPage(int width, int height) {
 }
 
 bool Texture2D::initWithImageInPage(const Image* image, Texture2D* page, int x, int y) {
+    return initInPage(image, page, x, y, nullptr);
+}
+
+bool Texture2D::initWithImageInPageTaken(Image& image, Texture2D* page, int x, int y) {
+    return initInPage(&image, page, x, y, &image.mutableData());
+}
+
+bool Texture2D::initInPage(const Image* image, Texture2D* page, int x, int y, std::vector<std::uint8_t>* taken) {
     if (!image || image->isEmpty() || !page || !page->m_isPage || page == this) {
         log("Texture2D: no picture or no page to place it in");
         return false;
@@ -162,7 +181,7 @@ bool Texture2D::initWithImageInPage(const Image* image, Texture2D* page, int x, 
     }
     // Kept out of the GL until placed: the picture never gets a texture of its own.
     m_uploadBlocked = true;
-    const bool ok = initWithImage(image, PixelFormat::RGBA8888);
+    const bool ok = initFromImage(image, PixelFormat::RGBA8888, taken);
     m_uploadBlocked = false;
     if (!ok) return false;
     page->retain();
@@ -229,7 +248,12 @@ bool Texture2D::writeToPage() {
     if (m_page->getName() == 0) return false;
     if (m_failedContext != 0 && m_failedContext == context) return false;
     std::vector<std::uint8_t> rgba;
-    if (!preparePixels(rgba)) {
+    // Pixels that are dropped once written are taken, not copied (a scene's load would otherwise
+    // hold each picture several times over at once).
+    if (!m_keepPixels && !m_rgba.empty()) {
+        rgba = std::move(m_rgba);
+        m_rgba.clear();
+    } else if (!preparePixels(rgba)) {
         m_failedContext = context;
         return false;
     }
@@ -278,13 +302,23 @@ bool Texture2D::upload() {
     // A source that vanished is not decoded again at every draw of the same context.
     if (m_failedContext != 0 && m_failedContext == GLContext::currentId()) return false;
     std::vector<std::uint8_t> rgba;
-    if (!m_empty && !m_isPage && !preparePixels(rgba)) {
-        m_failedContext = GLContext::currentId();
-        return false;
+    if (!m_empty && !m_isPage) {
+        // Pixels dropped after the upload are taken, not copied.
+        if (!m_keepPixels && !m_rgba.empty()) {
+            rgba = std::move(m_rgba);
+            m_rgba.clear();
+        } else if (!preparePixels(rgba)) {
+            m_failedContext = GLContext::currentId();
+            return false;
+        }
     }
     m_failedContext = 0;
+    // RGBA8888 goes up as it is; other formats through a converted copy.
     std::vector<std::uint8_t> converted;
-    if (!m_empty && !m_isPage) converted = convert(rgba, m_format);
+    if (!m_empty && !m_isPage && m_format != PixelFormat::RGBA8888) {
+        converted = convert(rgba, m_format);
+        rgba = std::vector<std::uint8_t>();
+    }
 
     GLRenderer::getInstance().flush();
     GLuint name = m_name;
@@ -297,7 +331,9 @@ bool Texture2D::upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // A page gets storage only: its members write their pixels, and nothing samples the rest.
-    const void* pixels = (m_empty || m_isPage) ? nullptr : converted.data();
+    const void* pixels = (m_empty || m_isPage) ? nullptr
+                         : m_format == PixelFormat::RGBA8888 ? static_cast<const void*>(rgba.data())
+                                                             : converted.data();
     std::vector<std::uint8_t> zeros;
     if (m_empty) {
         zeros.assign(static_cast<std::size_t>(m_width) * m_height * 4, 0);

@@ -68,7 +68,8 @@ Texture2D* TextureCache::loadImage(const std::string& path, bool paged) {
                           w * h <= (kMaxPagedSide / 2) * (kMaxPagedSide / 2);
         int x = 0, y = 0;
         Texture2D* page = fits ? placeInPage(w, h, x, y) : nullptr;
-        bool ok = page ? texture->initWithImageInPage(&image, page, x, y) : texture->initWithImage(&image);
+        // The decoded pixels move into the texture: a scene's load holds each picture once.
+        bool ok = page ? texture->initWithImageInPageTaken(image, page, x, y) : texture->initWithImageTaken(image);
         if (!ok) texture.reset();
     }
     if (!texture) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "FileBytes.h"
@@ -449,13 +450,12 @@ TextBitmap TrueTypeFont::render(const std::string& text, float fontSize, Size di
             x += static_cast<int>((glyph->advance + 32) >> 6);
         }
     }
+    // White with the coverage in every channel (premultiplied): one 32-bit word a pixel.
     bitmap.rgba.resize(alpha.size() * 4);
+    std::uint8_t* out = bitmap.rgba.data();
     for (std::size_t i = 0; i < alpha.size(); ++i) {
-        std::uint8_t a = alpha[i];
-        bitmap.rgba[i * 4 + 0] = a;
-        bitmap.rgba[i * 4 + 1] = a;
-        bitmap.rgba[i * 4 + 2] = a;
-        bitmap.rgba[i * 4 + 3] = a;
+        const std::uint32_t word = std::uint32_t(alpha[i]) * 0x01010101u;
+        std::memcpy(out + i * 4, &word, 4);
     }
     return bitmap;
 }

@@ -61,6 +61,8 @@ public:
     bool hasAlpha() const { return m_hasAlpha; }
     bool isPremultiplied() const { return m_premultiplied; }
     // Multiplies the colour channels by alpha once (no-op when already done or opaque).
+    // Premultiplies RGBA8888 pixels in place (rounded, as premultiplyAlpha does).
+    static void premultiplyPixels(std::uint8_t* rgba, std::size_t bytes);
     void premultiplyAlpha();
     const ImageSource& getSource() const { return m_source; }
     // The RGBA value at (x, y), y counted from the top; 0 outside.

@@ -35,6 +35,9 @@ public:
     // Premultiplies a copy of the image's pixels and keeps the image's source for reloading.
     bool initWithImage(const Image* image);
     bool initWithImage(const Image* image, PixelFormat format);
+    // The same, taking the image's pixels instead of copying them (the image is left empty): what
+    // the texture cache does with a picture it has just decoded.
+    bool initWithImageTaken(Image& image);
     // RGBA pixels, rows top to bottom; `premultiplied` tells whether colour is already times alpha.
     // The pixels are kept for reloading (small textures: labels, generated pictures).
     bool initWithRGBA(const std::uint8_t* rgba, int width, int height, bool premultiplied,
@@ -52,6 +55,7 @@ public:
     // After a context loss the page is made again and each member writes itself again from its
     // file or bytes at its next use.
     bool initWithImageInPage(const Image* image, Texture2D* page, int x, int y);
+    bool initWithImageInPageTaken(Image& image, Texture2D* page, int x, int y);
     bool isPage() const { return m_isPage; }
     // The page holding this picture, or null when it has a GL texture of its own.
     Texture2D* getPage() const { return m_page; }
@@ -91,6 +95,10 @@ public:
     bool reload();
 
 private:
+    // The inits above; `taken` holds the image's own pixels when they are taken rather than copied.
+    bool initFromImage(const Image* image, PixelFormat format, std::vector<std::uint8_t>* taken);
+    bool initInPage(const Image* image, Texture2D* page, int x, int y, std::vector<std::uint8_t>* taken);
+    static PixelFormat formatFor(const Image& image);
     bool upload();
     // A member's upload: its pixels, edges repeated, into its page (made first when needed).
     bool writeToPage();
