@@ -19,8 +19,6 @@
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeTo.h"
-#include "engine/actions/RepeatForever.h"
-#include "engine/actions/RotateBy.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
@@ -35,6 +33,7 @@
 #include "java/And_BackBtnMgr.h"
 #include "java/BuildManager.h"
 #include "ui/BtnMgr.h"
+#include "ui/EvolutionButtonLook.h"
 #include "ui/GameServices.h"
 #include "ui/PopupOption.h"
 #include "ui/PopupSystem.h"
@@ -153,18 +152,7 @@ void ContinentScene::buildBarAndButtons() {
         m_pRankingBtn = makeButton("Source/Public_Ranking.png", &ContinentScene::rankingCallback);
     }
     m_pEvolutionBtn = makeButton("Source/Evolution-button.png", &ContinentScene::evolutionCallback);
-    if (m_pEvolutionBtn) {
-        if (engine::Sprite* light = ResourceManager::getInstance()->createSpr("Source/Public/Public_EvolEffect.png")) {
-            light->setBlendFunc(engine::BlendFunc{1, 1});
-            light->runAction(engine::RepeatForever::create(engine::RotateBy::create(3.0f, -180.0f)));
-            m_pEvolutionBtn->addChild(light);
-        }
-        m_pEvolAni = DRUSpriteNode::spriteWithFile("363_EvolButton.ap", false);
-        if (m_pEvolAni) {
-            m_pEvolAni->setLoop(true, -1, 0, -1);
-            m_pEvolutionBtn->addChild(m_pEvolAni);
-        }
-    }
+    if (m_pEvolutionBtn) m_pEvolAni = decorateEvolutionButton(m_pEvolutionBtn);
     m_pOptionBtn = makeButton("Source/Public_Option.png", &ContinentScene::optionCallback);
 }
 

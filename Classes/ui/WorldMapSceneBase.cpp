@@ -3,13 +3,10 @@
 
 #include "Manager/DRUSpriteNode.h"
 #include "core/GameInfoMgr.h"
-#include "core/ResourceManager.h"
 #include "core/SoundManager.h"
 #include "core/WorldMapMgr.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
-#include "engine/actions/RepeatForever.h"
-#include "engine/actions/RotateBy.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/input/TouchDispatcher.h"
@@ -17,6 +14,7 @@
 #include "engine/platform/SystemSeam.h"
 #include "engine/scene/Sprite.h"
 #include "ui/BtnMgr.h"
+#include "ui/EvolutionButtonLook.h"
 #include "ui/GameServices.h"
 #include "ui/PopupOption.h"
 #include "ui/PopupSystem.h"
@@ -82,16 +80,7 @@ void WorldMapSceneBase::addMenuButtons(engine::ObjectSelector evolution, engine:
         m_pRankBtn = makeButton("Source/Public_Ranking.png", engine::selector(&WorldMapSceneBase::rankingCallback));
     }
     m_pEvolBtn = makeButton("Source/Evolution-button.png", evolution);
-    if (engine::Sprite* glow = ResourceManager::getInstance()->createSpr("Source/Public/Public_EvolEffect.png")) {
-        glow->setBlendFunc(engine::BlendFunc{1, 1});
-        glow->runAction(engine::RepeatForever::create(engine::RotateBy::create(3.0f, -180.0f)));
-        m_pEvolBtn->addChild(glow);
-    }
-    m_pEvolAni = DRUSpriteNode::spriteWithFile("363_EvolButton.ap", false);
-    if (m_pEvolAni) {
-        m_pEvolAni->setLoop(true, -1, 0, -1);
-        m_pEvolBtn->addChild(m_pEvolAni);
-    }
+    m_pEvolAni = decorateEvolutionButton(m_pEvolBtn);
     m_pOptionBtn = makeButton("Source/Public_Option.png", option);
 }
 
