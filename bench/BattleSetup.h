@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "core/DefaultData.h"
 #include "core/GameTypes.h"
@@ -41,5 +42,36 @@ inline void setStressTables(float emissionInterval) {
     for (TADPOLE_STAT& row : data->vecTadpoleStat) {
         row.fStat[1] = 10.0f;             // speed: 5.2 / 10 engine seconds per 20-point segment
         row.fStat[2] = emissionInterval;  // battle seconds between two units of a stream
+    }
+}
+
+// Stress field base i (0-14) of the player's side: 50,000 units, class 11, three rows of five; the
+// computer's base i is its mirror through the screen's centre (`mirrored`).
+inline TESTIS_INFO stressBase(int i) {
+    TESTIS_INFO info;
+    info.nClass = 11;
+    info.nStartCnt = 50000;
+    info.nTadpoleType = 1 + i;
+    info.nCutRule = 4;
+    info.nX = 80 + (i % 5) * 90;
+    info.nY = 80 + (i / 5) * 200;
+    return info;
+}
+
+inline TESTIS_INFO mirrored(TESTIS_INFO info) {
+    info.nX = 1136 - info.nX;
+    info.nY = 640 - info.nY;
+    return info;
+}
+
+// The stress field's 60 lines through `request(from, to)`: 15 confrontations, 30 friendly lines
+// and 15 unanswered attacks.
+template <class Base, class Request>
+void requestStressLines(const std::vector<Base*>& player, const std::vector<Base*>& computer, Request request) {
+    for (int i = 0; i < 15; ++i) {
+        request(player[i], computer[i]);
+        request(player[i], player[(i + 1) % 15]);
+        request(computer[i], computer[(i + 1) % 15]);
+        request(computer[i], player[(i + 2) % 15]);
     }
 }

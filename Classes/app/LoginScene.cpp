@@ -5,14 +5,12 @@
 
 #include "java/AdsManager.h"
 #include "java/And_BackBtnMgr.h"
-#include "java/BuildManager.h"
 #include "core/GameInfoMgr.h"
 #include "java/IapManager.h"
 #include "java/JniBridge.h"
 #include "core/LanguageMgr.h"
 #include "Manager/DRUSpriteNode.h"
 #include "ui/PopupYesNo.h"
-#include "ui/QMDBtn.h"
 #include "core/ResourceManager.h"
 #include "app/SceneFactory.h"
 #include "core/SoundManager.h"
@@ -21,8 +19,6 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/SystemSeam.h"
-#include "engine/scene/ImageMenuItem.h"
-#include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -73,7 +69,6 @@ bool LoginScene::init() {
     m_pExitPopup->m_pNoTarget = this;
     m_pExitPopup->m_pfnNoCallback = engine::selector(&LoginScene::noExit);
     addChild(m_pExitPopup, 5);
-    m_pShopBtn = QMDBtn::create();
     engine::log("LoginScene::init() 117");
     return true;
 }
@@ -144,29 +139,12 @@ void LoginScene::openExitPopup() {
     m_pExitPopup->setInfo(
         LanguageMgr::getInstance()->getSystemString(static_cast<QM_SYSTEM_STRING_STATE>(kExitQuestionText), 0, 0, 0).c_str(),
         0.4f);
-    if (m_pShopBtn && !m_pShopBtn->getParent()) {
-        m_pShopBtn->setPosition(568.0f, 470.0f);
-        m_pShopBtn->setVisible(true);
-        m_pShopBtn->setScale(1.0f);
-        m_pShopBtn->m_pTarget = this;
-        m_pShopBtn->m_pfnCallback = engine::selector(&LoginScene::callShopCallback);
-        m_pExitPopup->addChild(m_pShopBtn.get());
-    }
-    if (!m_pCloseMenu) {
-        engine::ImageMenuItem* item = engine::ImageMenuItem::create("Source/Stage/Stage_Close.png", "Source/Stage/Stage_Close.png",
-                                                                    this, &LoginScene::closeCallback);
-        m_pCloseMenu = item ? engine::Menu::create(item) : engine::Menu::create();
-        m_pCloseMenu->setPosition(886.0f, 375.0f);
-    }
-    if (!m_pCloseMenu->getParent()) m_pExitPopup->addChild(m_pCloseMenu.get(), 2);
-    StartAdView();
+    m_exitQuestion.attach(m_pExitPopup, this, engine::selector(&LoginScene::callShopCallback),
+                          engine::selector(&LoginScene::closeCallback), 2);
 }
 
 void LoginScene::cleanUpExitPopup() {
-    if (m_pShopBtn && m_pShopBtn->getParent()) m_pShopBtn->removeFromParent();
-    if (m_pCloseMenu && m_pCloseMenu->getParent()) m_pCloseMenu->removeFromParent();
-    if (m_pExitPopup) m_pExitPopup->setVisible(false);
-    EndAdView();
+    m_exitQuestion.cleanUp(m_pExitPopup);
 }
 
 void LoginScene::exit(engine::Ref*) {
@@ -178,9 +156,7 @@ void LoginScene::noExit(engine::Ref*) { cleanUpExitPopup(); }
 
 void LoginScene::closeCallback(engine::Ref*) { m_pExitPopup->closePopupYesNo(); }
 
-void LoginScene::callShopCallback(engine::Ref*) {
-    JniBridge::callVoid("JniCallShop", "(I)V", {BuildManager::getInstance()->m_nMarketState});
-}
+void LoginScene::callShopCallback(engine::Ref*) { ExitQuestion::callShop(); }
 
 void LoginScene::touchTheScreen() {
     if (!m_pTouchPrompt) createTouchPrompt();

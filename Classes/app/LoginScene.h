@@ -5,6 +5,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
+#include "ui/ExitQuestion.h"
 
 class DRUSpriteNode;
 class PopupSystem;
@@ -50,8 +51,8 @@ public:
     PopupYesNo* getExitPopup() const { return m_pExitPopup; }
     PopupSystem* getMessagePopup() const { return m_pMessagePopup.get(); }
     DRUSpriteNode* getTouchPrompt() const { return m_pTouchPrompt; }
-    engine::Menu* getCloseMenu() const { return m_pCloseMenu.get(); }
-    QMDBtn* getShopBtn() const { return m_pShopBtn.get(); }
+    engine::Menu* getCloseMenu() const { return m_exitQuestion.getCloseMenu(); }
+    QMDBtn* getShopBtn() const { return m_exitQuestion.getShopBtn(); }
 
 private:
     LoginScene() = default;
@@ -63,6 +64,5 @@ private:
     DRUSpriteNode* m_pTouchPrompt = nullptr;  // "touch the screen" animation (a child), made once
     bool m_bTouchReady = false;               // the first tap is awaited
     PopupYesNo* m_pExitPopup = nullptr;       // the exit question (a child at z 5)
-    engine::RefPtr<engine::Menu> m_pCloseMenu; // the question's close mark, on it while it is open
-    engine::RefPtr<QMDBtn> m_pShopBtn;        // on the question while open; never gets an image
+    ExitQuestion m_exitQuestion;              // its shop button and close mark while it is open
 };

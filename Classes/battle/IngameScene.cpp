@@ -448,15 +448,20 @@ void IngameScene::hideHint() {
     if (m_pFinger->m_pHintLabel) m_pFinger->m_pHintLabel->setVisible(false);
 }
 
-void IngameScene::tutorial1() {
+bool IngameScene::fingerOnBases(bool firstOnly) {
     engine::Point first, second;
     if (!m_pFinger || !tutorialBases(first, second)) {
         engine::log("IngameScene: stage %d has fewer than two bases; no hint", GameInfoMgr::getInstance()->getCurStage());
-        return;
+        return false;
     }
     m_pFinger->initFingerLayer();
     if (!m_pFinger->getParent()) addChild(m_pFinger.get(), 2);
-    m_pFinger->startFinger(first, second);
+    m_pFinger->startFinger(first, firstOnly ? first : second);
+    return true;
+}
+
+void IngameScene::tutorial1() {
+    if (!fingerOnBases(false)) return;
     showHint(GameInfoMgr::getInstance()->getCurStage() == 0 ? kHintStage0 : kHintStage1);
 }
 
@@ -467,14 +472,7 @@ void IngameScene::tutorial2() {
 }
 
 void IngameScene::tutorial3() {
-    engine::Point first, second;
-    if (!m_pFinger || !tutorialBases(first, second)) {
-        engine::log("IngameScene: stage %d has fewer than two bases; no hint", GameInfoMgr::getInstance()->getCurStage());
-        return;
-    }
-    m_pFinger->initFingerLayer();
-    if (!m_pFinger->getParent()) addChild(m_pFinger.get(), 2);
-    m_pFinger->startFinger(first, first);
+    if (!fingerOnBases(true)) return;
     showHint(kHintStage2);
     m_bHintStep = true;
 }

@@ -115,6 +115,9 @@ private:
     void setBattlePaused(bool paused);
     // The first two bases of the registry (player bases first); false when there are fewer.
     bool tutorialBases(engine::Point& first, engine::Point& second) const;
+    // The finger from the stage's first base to its second (or on the first alone); false, logged,
+    // on a stage of fewer than two bases.
+    bool fingerOnBases(bool firstOnly);
 
     IngameTimeLayer* m_pTimeLayer = nullptr;    // the clock bar (a child)
     engine::RefPtr<FingerLayer> m_pFinger;      // the tutorial finger, a child at z 2 once a hint starts

@@ -1,6 +1,7 @@
 // The battle scene's plain pause and result pop-ups.
 #include "battle/IngameSceneStandIns.h"
 
+#include "battle/IngamePauseAnswers.h"
 #include "core/GameInfoMgr.h"
 #include "java/And_BackBtnMgr.h"
 #include "ui/BtnMgr.h"
@@ -52,25 +53,13 @@ void IngamePauseStandIn::closeCallback() {
 }
 
 void IngamePauseStandIn::restart() {
-    GameInfoMgr* game = GameInfoMgr::getInstance();
-    const int stage = game->getCurStage();
-    game->startStage(stage, true);
-    game->setStageInfo(stage);
-    game->SceneChange(SCENE_STATE_INGAME);
+    IngamePauseAnswers::restartStage();
 }
 
-void IngamePauseStandIn::evol() {
-    GameInfoMgr* game = GameInfoMgr::getInstance();
-    game->setSubMenuState(SUBMENU_STATE_EVOLUTION);
-    game->SceneChange(SCENE_STATE_SUBMENU);
-    game->setPreSceneState(SCENE_STATE_CONTINENT);
-}
+void IngamePauseStandIn::evol() { IngamePauseAnswers::toEvolution(); }
 
 void IngamePauseStandIn::giveup() {
-    GameInfoMgr* game = GameInfoMgr::getInstance();
-    game->setIngameSpd(false, 3);
-    BtnMgr::getInstance()->vecBtnEnable(true);
-    game->SceneChange(SCENE_STATE_CONTINENT);
+    IngamePauseAnswers::giveUp();
     setVisible(false);
     m_bActivation = false;
 }

@@ -1,6 +1,7 @@
 // The pause pop-up: layout, the switches, the send levels, opening, closing and the questions.
 #include "battle/PopupIngameOption.h"
 
+#include "battle/IngamePauseAnswers.h"
 #include "battle/IngameLogicMgr.h"
 #include "battle/IngameScene.h"
 #include "core/DefaultData.h"
@@ -265,26 +266,14 @@ void PopupIngameOption::evolCallback(engine::Ref*) { askQuestion(m_slots.evol); 
 void PopupIngameOption::giveupCallback(engine::Ref*) { askQuestion(m_slots.giveup); }
 
 void PopupIngameOption::restart() {
-    GameInfoMgr* game = GameInfoMgr::getInstance();
-    const int stage = game->getCurStage();
-    game->startStage(stage, true);
-    game->setStageInfo(stage);
-    game->SceneChange(SCENE_STATE_INGAME);
+    IngamePauseAnswers::restartStage();
     m_bIsLeaving = true;
 }
 
-void PopupIngameOption::evol() {
-    GameInfoMgr* game = GameInfoMgr::getInstance();
-    game->setSubMenuState(SUBMENU_STATE_EVOLUTION);
-    game->SceneChange(SCENE_STATE_SUBMENU);
-    game->setPreSceneState(SCENE_STATE_CONTINENT);
-}
+void PopupIngameOption::evol() { IngamePauseAnswers::toEvolution(); }
 
 void PopupIngameOption::giveup() {
-    GameInfoMgr* game = GameInfoMgr::getInstance();
-    game->setIngameSpd(false, 3);
-    BtnMgr::getInstance()->vecBtnEnable(true);
-    game->SceneChange(SCENE_STATE_CONTINENT);
+    IngamePauseAnswers::giveUp();
     setVisible(false);
     m_bActivation = false;
 }

@@ -34,8 +34,8 @@
 #include "engine/scene/TrueTypeLabel.h"
 #include "java/And_BackBtnMgr.h"
 #include "java/BuildManager.h"
-#include "java/JniBridge.h"
 #include "ui/BtnMgr.h"
+#include "ui/GameServices.h"
 #include "ui/PopupOption.h"
 #include "ui/PopupSystem.h"
 #include "ui/PopupYesNo.h"
@@ -290,17 +290,9 @@ void ContinentScene::optionCallback(engine::Ref*) {
     m_pOption->openPopupOption();
 }
 
-void ContinentScene::achieveCallback(engine::Ref*) {
-    SoundManager::getInstance()->playButtonEffect();
-    JniBridge::callVoid("JNIAchievement", "(I)V", {static_cast<int>(GameInfoMgr::getInstance()->getTadpoleType())});
-    JniBridge::callVoid("JNIViewAchievement", "()V");
-}
+void ContinentScene::achieveCallback(engine::Ref*) { GameServices::showAchievements(); }
 
-void ContinentScene::rankingCallback(engine::Ref*) {
-    SoundManager::getInstance()->playButtonEffect();
-    JniBridge::callVoid("JNIRanking", "(I)V", {WorldMapMgr::getInstance()->getAllStarCnt()});
-    JniBridge::callVoid("JNIViewRanking", "()V");
-}
+void ContinentScene::rankingCallback(engine::Ref*) { GameServices::showRankings(); }
 
 // ---- the map's callbacks --------------------------------------------------------------------
 
@@ -558,9 +550,7 @@ void ContinentScene::setContinetnLayerScale(float distance) {
     m_fPinchDistance = distance;
 }
 
-void ContinentScene::onTouchesMoved(const engine::TouchSet& touches) {
-    if (touchesLocked()) return;
-    engine::Point current, previous;
+bool ContinentScene::trackMovedTouches(const engine::TouchSet& touches, engine::Point& current, engine::Point& previous) {
     bool tracked = false;
     for (engine::Touch* touch : touches) {
         auto it = m_mapTouch.find(touch->getId());
@@ -570,6 +560,13 @@ void ContinentScene::onTouchesMoved(const engine::TouchSet& touches) {
         it->second = current;
         tracked = true;
     }
+    return tracked;
+}
+
+void ContinentScene::onTouchesMoved(const engine::TouchSet& touches) {
+    if (touchesLocked()) return;
+    engine::Point current, previous;
+    const bool tracked = trackMovedTouches(touches, current, previous);
     if (m_mapTouch.size() == 2) {
         auto first = m_mapTouch.begin();
         setContinetnLayerScale(DRULib::getInstance()->pt2ptDistance(first->second, std::next(first)->second));

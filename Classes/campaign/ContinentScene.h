@@ -135,6 +135,9 @@ protected:
     void clampMap();
     void resetGesture();
     void endTouches(const engine::TouchSet& touches);
+    // Moves the tracked touches among `touches` to their new points; the last one's new and
+    // previous points come back. False when none of them is tracked.
+    bool trackMovedTouches(const engine::TouchSet& touches, engine::Point& current, engine::Point& previous);
     void caveTutorialStep();
     bool optionOpen() const;
     bool stageInfoOpen() const;

@@ -17,8 +17,6 @@
 #include "engine/input/Touch.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/SystemSeam.h"
-#include "engine/scene/ImageMenuItem.h"
-#include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "java/AdsManager.h"
 #include "java/And_BackBtnMgr.h"
@@ -88,7 +86,6 @@ bool FieldScene::init() {
     m_pExitPopup->m_pNoTarget = this;
     m_pExitPopup->m_pfnNoCallback = engine::selector(&FieldScene::noExit);
     addChild(m_pExitPopup, 5);
-    m_pShopBtn = QMDBtn::create();
 
     m_pFieldLayer->startVisible();
     startFrameAndMusic();
@@ -120,29 +117,12 @@ void FieldScene::dungeonCallback(engine::Ref*) {
 void FieldScene::openExitPopup() {
     if (exitOpen()) return;
     m_pExitPopup->setInfo(systemString(kTextExitQuestion).c_str(), 0.4f);
-    if (m_pShopBtn && !m_pShopBtn->getParent()) {
-        m_pShopBtn->setPosition(568.0f, 470.0f);
-        m_pShopBtn->setVisible(true);
-        m_pShopBtn->setScale(1.0f);
-        m_pShopBtn->m_pTarget = this;
-        m_pShopBtn->m_pfnCallback = engine::selector(&FieldScene::callShopCallback);
-        m_pExitPopup->addChild(m_pShopBtn.get());
-    }
-    if (!m_pCloseMenu) {
-        engine::ImageMenuItem* item = engine::ImageMenuItem::create("Source/Stage/Stage_Close.png", "Source/Stage/Stage_Close.png",
-                                                                    this, &FieldScene::closeCallback);
-        m_pCloseMenu = item ? engine::Menu::create(item) : engine::Menu::create();
-        m_pCloseMenu->setPosition(886.0f, 375.0f);
-    }
-    if (!m_pCloseMenu->getParent()) m_pExitPopup->addChild(m_pCloseMenu.get(), 2);
-    StartAdView();
+    m_exitQuestion.attach(m_pExitPopup, this, engine::selector(&FieldScene::callShopCallback),
+                          engine::selector(&FieldScene::closeCallback), 2);
 }
 
 void FieldScene::cleanUpExitPopup() {
-    if (m_pShopBtn && m_pShopBtn->getParent()) m_pShopBtn->removeFromParent();
-    if (m_pCloseMenu && m_pCloseMenu->getParent()) m_pCloseMenu->removeFromParent();
-    if (m_pExitPopup) m_pExitPopup->setVisible(false);
-    EndAdView();
+    m_exitQuestion.cleanUp(m_pExitPopup);
 }
 
 void FieldScene::exit(engine::Ref*) {
@@ -154,9 +134,7 @@ void FieldScene::noExit(engine::Ref*) { cleanUpExitPopup(); }
 
 void FieldScene::closeCallback(engine::Ref*) { m_pExitPopup->closePopupYesNo(); }
 
-void FieldScene::callShopCallback(engine::Ref*) {
-    JniBridge::callVoid("JniCallShop", "(I)V", {BuildManager::getInstance()->m_nMarketState});
-}
+void FieldScene::callShopCallback(engine::Ref*) { ExitQuestion::callShop(); }
 
 void FieldScene::callHomeCallback(engine::Ref*) { JniBridge::callVoid("JniCallHome", "()V"); }
 
@@ -270,15 +248,7 @@ void FieldScene::onTouchesBegan(const engine::TouchSet& touches) {
 void FieldScene::onTouchesMoved(const engine::TouchSet& touches) {
     if (touchesLocked()) return;
     engine::Point current, previous;
-    bool tracked = false;
-    for (engine::Touch* touch : touches) {
-        auto it = m_mapTouch.find(touch->getId());
-        if (it == m_mapTouch.end()) continue;
-        current = touch->getLocation();
-        previous = touch->getPreviousLocation();
-        it->second = current;
-        tracked = true;
-    }
+    const bool tracked = trackMovedTouches(touches, current, previous);
     if (tracked) {
         if (DRULib::getInstance()->pt2ptDistance(current, previous) > kDragStep) m_bDragging = true;
         if (m_bDragging && !optionOpen() && !stageInfoOpen()) {

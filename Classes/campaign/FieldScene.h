@@ -6,6 +6,7 @@
 
 #include "campaign/ContinentScene.h"
 #include "engine/base/Ref.h"
+#include "ui/ExitQuestion.h"
 
 class FieldLayer;
 
@@ -54,8 +55,8 @@ public:
     FieldLayer* getFieldLayer() const { return m_pFieldLayer; }
     PopupYesNo* getExitPopup() const { return m_pExitPopup; }
     QMDBtn* getCaveBtn() const { return m_pCaveBtn; }
-    QMDBtn* getShopBtn() const { return m_pShopBtn.get(); }
-    engine::Menu* getCloseMenu() const { return m_pCloseMenu.get(); }
+    QMDBtn* getShopBtn() const { return m_exitQuestion.getShopBtn(); }
+    engine::Menu* getCloseMenu() const { return m_exitQuestion.getCloseMenu(); }
     float getFlingSpeed() const { return m_fFlingSpeed; }
     void setFlingSpeed(float speed) { m_fFlingSpeed = speed; }
     bool getReviewPending() const { return m_bReviewPending; }
@@ -75,9 +76,8 @@ private:
     PopupYesNo* m_pExitPopup = nullptr;         // the exit question (z 5)
     FieldLayer* m_pFieldLayer = nullptr;        // the strip (the scene's map)
     QMDBtn* m_pCaveBtn = nullptr;               // back to the world map
-    engine::RefPtr<QMDBtn> m_pShopBtn;          // on the exit question while it is open; no image
     engine::RefPtr<QMDBtn> m_pSpareBtn[2];      // never given an image nor a place on the screen
-    engine::RefPtr<engine::Menu> m_pCloseMenu;  // the exit question's close mark while it is open
+    ExitQuestion m_exitQuestion;                // its shop button and close mark while it is open
     float m_fFlingSpeed = 0.0f;                 // points per frame
     int m_nReviewStartTime = 0;                 // seconds since the epoch when the store page opened
     bool m_bReviewPending = false;              // the store page was opened for a review

@@ -10,27 +10,17 @@
 #include "core/ScreenScene.h"
 #include "core/SoundManager.h"
 #include "core/WorldMapMgr.h"
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/DelayTime.h"
-#include "engine/actions/RepeatForever.h"
-#include "engine/actions/RotateBy.h"
-#include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/SystemSeam.h"
-#include "engine/scene/ImageMenuItem.h"
-#include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TrueTypeLabel.h"
 #include "java/AdsManager.h"
 #include "java/And_BackBtnMgr.h"
-#include "java/BuildManager.h"
 #include "java/IapManager.h"
 #include "java/JniBridge.h"
-#include "ui/BtnMgr.h"
 #include "ui/NetworkLoading.h"
 #include "ui/PopupOption.h"
 #include "ui/PopupSystem.h"
@@ -92,7 +82,6 @@ bool WorldMapScene::init() {
     placeButtons();
     addMessagePopup();
     addExitPopup(engine::selector(&WorldMapScene::exit), engine::selector(&WorldMapScene::noExit));
-    m_pShopBtn = QMDBtn::create();
     m_pVideoPopup = PopupYesNo::create();
     m_pVideoPopup->initPopupYesNo();
     m_pVideoPopup->m_pYesTarget = this;
@@ -167,29 +156,12 @@ void WorldMapScene::optionCallback(engine::Ref*) {
 void WorldMapScene::openExitPopup() {
     if (m_pExitPopup->getActivation()) return;
     m_pExitPopup->setInfo(systemString(QM_SYSTEM_STRING_STATE_EXIT_QUESTION).c_str(), 0.4f);
-    if (m_pShopBtn && !m_pShopBtn->getParent()) {
-        m_pShopBtn->m_pTarget = this;
-        m_pShopBtn->m_pfnCallback = engine::selector(&WorldMapScene::callShopCallback);
-        m_pShopBtn->setVisible(true);
-        m_pShopBtn->setScale(1.0f);
-        m_pShopBtn->setPosition(568.0f, 470.0f);
-        m_pExitPopup->addChild(m_pShopBtn.get());
-    }
-    if (!m_pCloseMenu) {
-        engine::ImageMenuItem* item = engine::ImageMenuItem::create(
-            "Source/Stage/Stage_Close.png", "Source/Stage/Stage_Close.png", this, &WorldMapScene::closeCallback);
-        m_pCloseMenu = item ? engine::Menu::create(item) : engine::Menu::create();
-        m_pCloseMenu->setPosition(886.0f, 375.0f);
-    }
-    if (!m_pCloseMenu->getParent()) m_pExitPopup->addChild(m_pCloseMenu.get(), 1);
-    StartAdView();
+    m_exitQuestion.attach(m_pExitPopup, this, engine::selector(&WorldMapScene::callShopCallback),
+                          engine::selector(&WorldMapScene::closeCallback), 1);
 }
 
 void WorldMapScene::cleanUpExitPopup() {
-    if (m_pShopBtn && m_pShopBtn->getParent()) m_pShopBtn->removeFromParent();
-    if (m_pCloseMenu && m_pCloseMenu->getParent()) m_pCloseMenu->removeFromParent();
-    if (m_pExitPopup) m_pExitPopup->setVisible(false);
-    EndAdView();
+    m_exitQuestion.cleanUp(m_pExitPopup);
 }
 
 void WorldMapScene::exit(engine::Ref*) {
@@ -201,9 +173,7 @@ void WorldMapScene::noExit(engine::Ref*) { cleanUpExitPopup(); }
 
 void WorldMapScene::closeCallback(engine::Ref*) { m_pExitPopup->closePopupYesNo(); }
 
-void WorldMapScene::callShopCallback(engine::Ref*) {
-    JniBridge::callVoid("JniCallShop", "(I)V", {BuildManager::getInstance()->m_nMarketState});
-}
+void WorldMapScene::callShopCallback(engine::Ref*) { ExitQuestion::callShop(); }
 
 void WorldMapScene::callHomeCallback(engine::Ref*) { JniBridge::callVoid("JniCallHome", "()V"); }
 
@@ -306,7 +276,7 @@ bool WorldMapScene::onTouchBegan(engine::Touch* touch) {
     if (!m_bCloudOpened) return true;
     const engine::Point point = touch->getLocation();
     if (popupOpen()) {
-        if (m_pExitPopup->getActivation() && m_pShopBtn) m_pShopBtn->touchBegan(point, 1, 1);
+        if (m_pExitPopup->getActivation()) m_exitQuestion.getShopBtn()->touchBegan(point, 1, 1);
         return true;
     }
     m_pTopMenu->touchBeganEvent(point);
@@ -319,7 +289,7 @@ void WorldMapScene::onTouchMoved(engine::Touch* touch) {
     if (GameInfoMgr::getInstance()->getNewContinent() || !m_bCloudOpened) return;
     const engine::Point point = touch->getLocation();
     if (popupOpen()) {
-        if (m_pExitPopup->getActivation() && m_pShopBtn) m_pShopBtn->touchMoved(point, 1, 1);
+        if (m_pExitPopup->getActivation()) m_exitQuestion.getShopBtn()->touchMoved(point, 1, 1);
         return;
     }
     m_pTopMenu->touchMoveEvent(point);
@@ -343,7 +313,7 @@ void WorldMapScene::onTouchEnded(engine::Touch* touch) {
         return;
     }
     if (m_pExitPopup->getActivation()) {
-        if (m_pShopBtn) m_pShopBtn->touchEnded(point, 1, 1);
+        m_exitQuestion.getShopBtn()->touchEnded(point, 1, 1);
         return;
     }
     if (m_pVideoPopup->getActivation() || (m_pTribute && m_pTribute->getActivation())) return;

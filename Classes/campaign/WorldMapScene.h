@@ -11,6 +11,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "ui/ExitQuestion.h"
 #include "ui/WorldMapSceneBase.h"
 
 class DRUSpriteNode;
@@ -63,7 +64,7 @@ public:
     WorldMapLayer* getWorldMap() const;
     PopupYesNo* getVideoPopup() const { return m_pVideoPopup; }
     engine::TrueTypeLabel* getTutoLabel() const { return m_pTutoLabel; }
-    engine::Menu* getCloseMenu() const { return m_pCloseMenu.get(); }
+    engine::Menu* getCloseMenu() const { return m_exitQuestion.getCloseMenu(); }
     bool getIsLeaving() const { return m_bIsLeaving; }
 
 private:
@@ -82,7 +83,6 @@ private:
     bool m_bTutoStep = false;                // the tutorial's first touch happened
     // m_pTutoGuide: "368_TutoGuide.ap" over the tutorial continent.
     engine::RefPtr<QMDBtn> m_pSpareBtn;      // never gets an image: placed, shown, handed touches
-    engine::RefPtr<QMDBtn> m_pShopBtn;       // on the exit question while open; never gets an image
-    engine::RefPtr<engine::Menu> m_pCloseMenu; // the exit question's close mark, on it while open
+    ExitQuestion m_exitQuestion;             // the exit question's shop button and close mark while open
     bool m_bIsLeaving = false;               // the evolution button started a scene change
 };

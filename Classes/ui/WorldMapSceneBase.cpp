@@ -16,8 +16,8 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/SystemSeam.h"
 #include "engine/scene/Sprite.h"
-#include "java/JniBridge.h"
 #include "ui/BtnMgr.h"
+#include "ui/GameServices.h"
 #include "ui/PopupOption.h"
 #include "ui/PopupSystem.h"
 #include "ui/PopupTribute.h"
@@ -193,17 +193,9 @@ bool WorldMapSceneBase::buildOptionPopup() {
     return true;
 }
 
-void WorldMapSceneBase::achieveCallback(engine::Ref*) {
-    SoundManager::getInstance()->playButtonEffect();
-    JniBridge::callVoid("JNIAchievement", "(I)V", {static_cast<int>(GameInfoMgr::getInstance()->getTadpoleType())});
-    JniBridge::callVoid("JNIViewAchievement", "()V");
-}
+void WorldMapSceneBase::achieveCallback(engine::Ref*) { GameServices::showAchievements(); }
 
-void WorldMapSceneBase::rankingCallback(engine::Ref*) {
-    SoundManager::getInstance()->playButtonEffect();
-    JniBridge::callVoid("JNIRanking", "(I)V", {WorldMapMgr::getInstance()->getAllStarCnt()});
-    JniBridge::callVoid("JNIViewRanking", "()V");
-}
+void WorldMapSceneBase::rankingCallback(engine::Ref*) { GameServices::showRankings(); }
 
 void WorldMapSceneBase::goToEvolution() {
     SoundManager::getInstance()->playButtonEffect();

@@ -97,6 +97,15 @@ struct Assets {
     }
 };
 
+// The bytes handled per iteration as the time a kilobyte takes ("ns_per_KB"), and with `rate`
+// also as Google Benchmark's bytes per second.
+void reportBytes(benchmark::State& state, std::size_t bytes, bool rate) {
+    const double total = static_cast<double>(state.iterations()) * static_cast<double>(bytes);
+    if (rate) state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.counters["ns_per_KB"] =
+        benchmark::Counter(total / 1024.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_ParseFile(benchmark::State& state) {
     Assets::get();
     std::vector<std::uint8_t> bytes = sampleFile(static_cast<int>(state.range(0)));
@@ -115,11 +124,8 @@ void BM_ParseFile(benchmark::State& state) {
         }
     }
     buffer->release();
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    reportBytes(state, bytes.size(), true);
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
-    state.counters["ns_per_KB"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(bytes.size()) / 1024.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ParseFile)->Arg(10)->Arg(40)->Arg(160)->Unit(benchmark::kMicrosecond);
 
@@ -168,10 +174,7 @@ void BM_ParseFileAllHue(benchmark::State& state) {
         }
     }
     buffer->release();
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-    state.counters["ns_per_KB"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(bytes.size()) / 1024.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportBytes(state, bytes.size(), true);
 }
 BENCHMARK(BM_ParseFileAllHue)->Arg(40)->Unit(benchmark::kMicrosecond);
 
@@ -205,9 +208,7 @@ void BM_FramesAndPartsAlone(benchmark::State& state) {
         pool.drain();
         state.ResumeTiming();
     }
-    state.counters["ns_per_KB"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(bytes.size()) / 1024.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportBytes(state, bytes.size(), false);
 }
 BENCHMARK(BM_FramesAndPartsAlone)->Arg(40)->Unit(benchmark::kMicrosecond);
 
@@ -220,10 +221,7 @@ void BM_ReadRecords(benchmark::State& state) {
         benchmark::DoNotOptimize(SpriteFileReader::read(buffer, layout));
     }
     buffer->release();
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-    state.counters["ns_per_KB"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(bytes.size()) / 1024.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportBytes(state, bytes.size(), true);
 }
 BENCHMARK(BM_ReadRecords)->Arg(10)->Arg(40)->Arg(160);
 
@@ -237,10 +235,7 @@ void BM_PlainCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-    state.counters["ns_per_KB"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(bytes.size()) / 1024.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportBytes(state, bytes.size(), true);
 }
 BENCHMARK(BM_PlainCopy)->Arg(10)->Arg(40)->Arg(160);
 

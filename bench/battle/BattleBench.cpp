@@ -160,24 +160,10 @@ void BM_StressFieldFrame(benchmark::State& state) {
     Battle battle;
     std::vector<AITestis*> player, computer;
     for (int i = 0; i < 15; ++i) {
-        TESTIS_INFO info;
-        info.nClass = 11;
-        info.nStartCnt = 50000;
-        info.nTadpoleType = 1 + i;
-        info.nCutRule = 4;
-        info.nX = 80 + (i % 5) * 90;
-        info.nY = 80 + (i / 5) * 200;
-        player.push_back(battle.addBase(TESTIS_TYPE_USER, info));
-        info.nX = 1136 - info.nX;
-        info.nY = 640 - info.nY;
-        computer.push_back(battle.addBase(TESTIS_TYPE_COM2, info));
+        player.push_back(battle.addBase(TESTIS_TYPE_USER, stressBase(i)));
+        computer.push_back(battle.addBase(TESTIS_TYPE_COM2, mirrored(stressBase(i))));
     }
-    for (int i = 0; i < 15; ++i) {
-        battle.request(player[i], computer[i]);
-        battle.request(player[i], player[(i + 1) % 15]);
-        battle.request(computer[i], computer[(i + 1) % 15]);
-        battle.request(computer[i], player[(i + 2) % 15]);
-    }
+    requestStressLines(player, computer, [&](AITestis* from, AITestis* to) { battle.request(from, to); });
     Battle::frames(900);
     measureFrames(state, battle);
 }

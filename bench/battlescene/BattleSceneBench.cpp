@@ -161,29 +161,18 @@ void buildStressField(engine::Node* parent, IngameLayer* field) {
     IngameLogicMgr* registry = IngameLogicMgr::getInstance();
     std::vector<AITestis*> player, computer;
     for (int i = 0; i < 15; ++i) {
-        TESTIS_INFO info;
-        info.nClass = 11;
-        info.nStartCnt = 50000;
-        info.nTadpoleType = 1 + i;
-        info.nCutRule = 4;
-        info.nX = 80 + (i % 5) * 90;
-        info.nY = 80 + (i / 5) * 200;
+        TESTIS_INFO info = stressBase(i);
         for (auto [camp, list] : {std::pair{TESTIS_TYPE_USER, &player}, std::pair{TESTIS_TYPE_COM2, &computer}}) {
             AITestis* base = AITestis::createTestis(camp, info);
             parent->addChild(base, 2);
             registry->addTestis(base);
             list->push_back(base);
-            info.nX = 1136 - info.nX;
-            info.nY = 640 - info.nY;
+            info = mirrored(info);
         }
     }
-    auto request = [&](Testis* from, Testis* to) { registry->addConnectTestis(from, to, field ? static_cast<engine::Node*>(field) : parent); };
-    for (int i = 0; i < 15; ++i) {
-        request(player[i], computer[i]);
-        request(player[i], player[(i + 1) % 15]);
-        request(computer[i], computer[(i + 1) % 15]);
-        request(computer[i], player[(i + 2) % 15]);
-    }
+    requestStressLines(player, computer, [&](Testis* from, Testis* to) {
+        registry->addConnectTestis(from, to, field ? static_cast<engine::Node*>(field) : parent);
+    });
 }
 
 // The stress field's tables are changed for the run; the sheet's are put back after it.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Manager/DRUSpriteNode.h"
+#include "SampleDatabase.h"
 #include "StepTimer.h"
 #include "TempFolder.h"
 #include "core/DefaultData.h"
@@ -32,19 +33,11 @@ namespace {
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 
-// The sample pack, a database in a fresh folder, the managers loaded; once per process.
+// The sample database, on the evolution page; the page's state once per process.
 qmtest::TempFolder& prepare() {
-    static qmtest::TempFolder folder;
     static bool ready = false;
+    qmtest::TempFolder& folder = loadSampleDatabase();
     if (!ready) {
-        // The game's log is dropped, except when QM_BENCH_LOG asks for it.
-        if (!std::getenv("QM_BENCH_LOG")) engine::setLogSink([](std::string_view) {});
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setSearchRoots({QM_SAMPLE_ASSETS_DIR});
-        files.setWritablePath(folder.root());
-        LanguageMgr::getInstance()->initLanguageMgr();
-        DefaultData::getInstance()->initDefaultData();
-        SQLite3Manager::getInstance()->initSQLite3Manager();
         GameInfoMgr* game = GameInfoMgr::getInstance();
         game->setSubMenuState(SUBMENU_STATE_EVOLUTION);
         game->setSceneState(SCENE_STATE_SUBMENU);

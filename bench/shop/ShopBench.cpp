@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "SampleDatabase.h"
 #include "StepTimer.h"
 #include "TempFolder.h"
 #include "core/DefaultData.h"
@@ -25,19 +26,11 @@ namespace {
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 
-// The sample pack, a database in a fresh folder, the managers loaded; once per process.
+// The sample database, in the shop with store 1's cash table; once per process.
 void prepare() {
-    static qmtest::TempFolder folder;
     static bool ready = false;
     if (ready) return;
-    // The game's log is dropped, except when QM_BENCH_LOG asks for it.
-    if (!std::getenv("QM_BENCH_LOG")) engine::setLogSink([](std::string_view) {});
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.setSearchRoots({QM_SAMPLE_ASSETS_DIR});
-    files.setWritablePath(folder.root());
-    LanguageMgr::getInstance()->initLanguageMgr();
-    DefaultData::getInstance()->initDefaultData();
-    SQLite3Manager::getInstance()->initSQLite3Manager();
+    loadSampleDatabase();
     GameInfoMgr* game = GameInfoMgr::getInstance();
     game->setSceneState(SCENE_STATE_SHOP);
     game->setStoreNum(1);
