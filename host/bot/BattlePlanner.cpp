@@ -40,10 +40,20 @@ bool freeLine(const Base& b) { return b.maxLines <= 0 || b.lines < b.maxLines; }
 
 } // namespace
 
-void BattlePlanner::reset() {
+void BattlePlanner::reset(int attempt) {
     m_frames = 0;
     m_nextThinkAt = 0;
     m_tried.clear();
+    m_random = Random(m_seed ^ (0x9e3779b97f4a7c15ULL * static_cast<std::uint64_t>(attempt)));
+    m_tuning = m_base;
+    if (attempt > 1) {
+        // A stage lost before is played another way: bolder or more patient by turns, and a
+        // little of the bot's randomness in how much it waits for.
+        const bool bolder = attempt % 2 == 0;
+        m_tuning.attackMargin = m_base.attackMargin * (bolder ? 0.85f : 1.25f) + static_cast<float>(m_random.unit()) * 0.1f;
+        m_tuning.rivalExtra = bolder ? 0 : m_base.rivalExtra + 4;
+        m_tuning.attackExtra = m_random.below(3) + (bolder ? 0 : m_base.attackExtra);
+    }
 }
 
 bool BattlePlanner::refused(int from, int to) const {
@@ -183,7 +193,7 @@ std::vector<BattleMove> BattlePlanner::attack(const Sight& sight) {
         for (const Base& s : sight.bases) {
             if (s.camp == kPlayer) nearest = std::min(nearest, distance(s.at, t->at));
         }
-        return static_cast<float>(t->count) * (t->camp == kNeutral ? 1.0f : 1.3f) + nearest * 0.03f;
+        return static_cast<float>(t->count) + (t->camp == kNeutral ? 0.0f : m_tuning.rivalExtra) + nearest * 0.03f;
     };
     std::stable_sort(targets.begin(), targets.end(), [&](const Base* a, const Base* b) { return cost(a) < cost(b); });
     // A little of the bot's own randomness between targets that cost about the same.
@@ -199,9 +209,8 @@ std::vector<BattleMove> BattlePlanner::attack(const Sight& sight) {
     };
 
     for (const Base* target : targets) {
-        const int need = static_cast<int>(std::ceil(target->count * (target->camp == kNeutral ? m_tuning.attackMargin
-                                                                                              : m_tuning.attackMargin * 1.3f))) +
-                         m_tuning.attackExtra + (target->camp == kNeutral ? 0 : m_tuning.rivalExtra);
+        const int need = static_cast<int>(std::ceil(target->count * m_tuning.attackMargin)) + m_tuning.attackExtra +
+                         (target->camp == kNeutral ? 0 : m_tuning.rivalExtra);
         // What is on its way already: the units on the player's lines there and their senders'.
         int have = 0;
         for (const Line& l : sight.lines) {

@@ -35,11 +35,12 @@ public:
         int retryAfter = 240;       // frames before a refused drag (a wall, say) is tried again
     };
 
-    explicit BattlePlanner(std::uint64_t seed) : m_random(seed) {}
-    BattlePlanner(std::uint64_t seed, const Tuning& tuning) : m_random(seed), m_tuning(tuning) {}
+    explicit BattlePlanner(std::uint64_t seed) : m_seed(seed), m_random(seed) {}
+    BattlePlanner(std::uint64_t seed, const Tuning& tuning) : m_seed(seed), m_random(seed), m_tuning(tuning), m_base(tuning) {}
 
-    // A new battle begins: forget the last one.
-    void reset();
+    // A new battle begins: forget the last one. `attempt` (1 for the first try at the stage)
+    // varies the bot's choices from one try to the next.
+    void reset(int attempt = 1);
     // The moves to make now (empty: wait). Called each frame the hands are free during a battle.
     std::vector<BattleMove> decide(const Sight& sight);
 
@@ -52,8 +53,10 @@ private:
     std::vector<BattleMove> attack(const Sight& sight);
     std::vector<BattleMove> reinforce(const Sight& sight);
 
+    std::uint64_t m_seed;   // the bot's seed
     Random m_random;        // the bot's own choices
-    Tuning m_tuning;
+    Tuning m_tuning;        // this battle's weights
+    Tuning m_base;          // the weights of a first try
     long m_frames = 0;      // frames decided in this battle
     long m_nextThinkAt = 0; // the planner looks again from this frame
     std::map<std::pair<int, int>, long> m_tried; // drags asked for, by (from, to), and when

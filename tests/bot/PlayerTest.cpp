@@ -104,3 +104,60 @@ TEST(BotPlayer, ErrandsRunFromCalmScreensUntilFinished) {
 }
 
 } // namespace
+
+namespace {
+
+const char* kBattle =
+    "screen SCENE_STATE_INGAME\nscene IngameScene\nvalue doStage 3\nvalue stage 3\nvalue battleTime 5\n"
+    "value speed 2\nvalue battleOver 0\nbase 0 0 20 100 100 20 2 0 1\nbase 1 2 5 600 100 20 1 0 1\n";
+
+std::string resultScreen(bool won, int doStage) {
+    return std::string("screen SCENE_STATE_INGAME\nscene IngameScene\nvalue doStage ") + std::to_string(doStage) +
+           "\nvalue stage 3\nvalue battleTime 42.5\nvalue battleOver 1\nvalue won " + (won ? "1" : "0") +
+           "\npopup result\nvalue stars 2\nvalue resultGold 50\nvalue resultReady 1\ntap done 568 558\n";
+}
+
+} // namespace
+
+TEST(BotPlayer, ABattleIsFoughtItsResultReportedOnceAndDoneTapped) {
+    Player::Options options;
+    options.untilStage = 3;
+    Player player(options);
+    // The field: the planner drags the player's base onto the weaker rival.
+    const std::vector<std::string> field = playScreen(player, kBattle, 30);
+    ASSERT_FALSE(field.empty());
+    EXPECT_EQ(field.front(), "down 100,100");
+    EXPECT_NE(std::find(field.begin(), field.end(), "up 600,100"), field.end());
+    // The result: one report line, Done tapped.
+    Player::Status status = Player::Status::Playing;
+    const std::vector<std::string> result = playScreen(player, resultScreen(true, 4), 100, &status);
+    ASSERT_GE(result.size(), 4u);
+    EXPECT_EQ(result[0], "down 568,558");
+    EXPECT_EQ(result[1], "up 568,558");
+    EXPECT_EQ(result[2], "down 568,558") << "Done again after a pause while the result still shows";
+    EXPECT_EQ(status, Player::Status::Playing) << "the goal counts once Done has led off the battle";
+    ASSERT_EQ(player.report().results().size(), 1u);
+    EXPECT_EQ(bot::Report::line(player.report().results()[0]), "stage 3 won in 42.5 s, 2 stars, 50 gold (try 1)");
+    // Off the battle: the goal is reached.
+    playScreen(player, "screen SCENE_STATE_CONTINENT\nscene ContinentScene\nvalue doStage 4\n", 1, &status);
+    EXPECT_EQ(status, Player::Status::Reached) << player.why();
+}
+
+TEST(BotPlayer, AStageLostTooOftenEndsTheRun) {
+    Player::Options options;
+    options.triesPerStage = 2;
+    Player player(options);
+    Player::Status status = Player::Status::Playing;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        // Each screen long enough for the waits after a tap.
+        playScreen(player, kBattle, 50, &status);
+        playScreen(player, resultScreen(false, 3), 50, &status);
+        // Between the tries the continent: a new battle begins after it.
+        if (attempt == 1) playScreen(player, "screen SCENE_STATE_CONTINENT\nscene ContinentScene\nvalue doStage 3\n", 1);
+    }
+    EXPECT_EQ(status, Player::Status::Failed);
+    EXPECT_EQ(player.why(), "stage 3 lost 2 times in a row");
+    ASSERT_EQ(player.report().results().size(), 2u);
+    EXPECT_EQ(player.report().results()[1].attempt, 2);
+    EXPECT_FALSE(player.report().results()[1].won);
+}
