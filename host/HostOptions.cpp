@@ -1,6 +1,8 @@
 // Command-line parsing of the desktop host.
 #include "HostOptions.h"
 
+#include "HostScript.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -62,7 +64,7 @@ constexpr JavaKey kJavaKeys[] = {
     {"video", Takes::Video},             {"receipt", Takes::Text},          {"signature", Takes::Text},
     {"customerGold", Takes::Number},     {"purchaseDelayMs", Takes::Delay}, {"adDelayMs", Takes::Delay},
     {"videoDelayMs", Takes::Delay},      {"cloudDelayMs", Takes::Delay},    {"downloadSteps", Takes::Text},
-    {"downloadDelayMs", Takes::Delay},
+    {"downloadDelayMs", Takes::Delay},   {"stormExports", Takes::Text},     {"stormPauseMicros", Takes::Number},
 };
 
 constexpr long long kMaxDelayMs = 600000; // ten minutes
@@ -105,6 +107,14 @@ const char* hostUsage() {
            "                            shop, evolution, exploration (default: all; \"none\": none)\n"
            "  --bot-shots DIR           the bot's errands write a picture of each moment worth one into\n"
            "                            DIR (options-open.png, shop-bought.png, ...)\n"
+           "  --java-storm N            N Java threads (1 to 64) call every export the Java side calls on\n"
+           "                            its own threads (store results, back key, ad ends, rewards, cloud\n"
+           "                            rows and results, download progress, touches) at random, odd\n"
+           "                            values included, from the first frame to the last (or from the\n"
+           "                            script's first `storm` line); drawn from --seed. --java\n"
+           "                            stormExports=NAME,... calls only those, stormPauseMicros=N (5000)\n"
+           "                            is each thread's pause between two calls. The run then no longer\n"
+           "                            repeats exactly; at its end the calls made are printed\n"
            "  --help                    this text\n"
            "\n"
            "Headless runs (no display, or --headless) draw off screen: give --frames N to end them and\n"
@@ -129,6 +139,7 @@ const char* hostUsage() {
            "                                  does); the names: exploselect download field\n"
            "  600 call qv.Fernhollow.Quillmarch startCloudRestore user1\n"
            "                                  a static Java method called on a Java thread of its own\n"
+           "  700 storm 4                     4 Java threads call the exports at random (storm 0 stops)\n"
            "  900 quit                        stop the host (exit 0)\n";
 }
 
@@ -280,6 +291,15 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
                 error = "--resident-every needs a whole number of frames from 1, not \"" + text + "\"";
                 return false;
             }
+        } else if (arg == "--java-storm") {
+            if (!value(text)) return false;
+            long threads = 0;
+            if (!parseCount(text.c_str(), threads) || threads < 1 || threads > kMaxStormThreads) {
+                error = "--java-storm needs a number of Java threads from 1 to " + std::to_string(kMaxStormThreads) +
+                        ", not \"" + text + "\"";
+                return false;
+            }
+            options.javaStorm = static_cast<int>(threads);
         } else if (arg == "--seed") {
             if (!value(text)) return false;
             if (!parseUnsigned64(text, options.seed)) {

@@ -125,6 +125,13 @@ std::vector<ScriptEvent> parseHostScript(std::string_view text, std::vector<std:
             }
             event.kind = Kind::Open;
             made.push_back(event);
+        } else if (command == "storm") {
+            if (!(in >> event.id) || event.id < 0 || event.id > kMaxStormThreads) {
+                fail("storm needs a number of Java threads from 0 (stop) to " + std::to_string(kMaxStormThreads));
+                continue;
+            }
+            event.kind = Kind::Storm;
+            made.push_back(event);
         } else if (command == "call") {
             if (!(in >> event.key >> event.value)) {
                 fail("call needs CLASS METHOD [ARGS]");

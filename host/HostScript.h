@@ -13,6 +13,8 @@
 //                               them; the host refuses a name the library does not have)
 //   <f> call CLASS METHOD ARGS  call a static Java method (CLASS dotted, e.g. qv.Fernhollow.Quillmarch) on a
 //                               Java thread of its own, with the words after METHOD as its arguments
+//   <f> storm N                 N Java threads call the library's Java-side exports at random from
+//                               here on (0 stops them; see --java-storm)
 //   <f> quit                    stop the host (exit 0)
 #pragma once
 
@@ -22,11 +24,14 @@
 
 namespace host {
 
+// The most Java threads a storm (--java-storm, the script's `storm`) may start.
+constexpr int kMaxStormThreads = 64;
+
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Cancel, Back, Pause, Resume, Quit, Set, Call, Open };
+    enum class Kind { Down, Move, Up, Cancel, Back, Pause, Resume, Quit, Set, Call, Open, Storm };
     long frame = 0;
     Kind kind = Kind::Down;
-    int id = 0;     // touch id (touch events)
+    int id = 0;     // touch id (touch events); Storm: the number of threads
     float x = 0.0f; // window pixels (touch events)
     float y = 0.0f;
     std::string key;   // Set: the Java setting and its new value; Call: the class and the method

@@ -18,6 +18,7 @@ namespace {
 constexpr const char* kRenderer = "qm/engine/EngineRenderer";
 constexpr const char* kHelper = "qm/engine/EngineHelper";
 constexpr const char* kStandIn = "qm/host/StandIn";
+constexpr const char* kStorm = "qm/host/Storm";
 
 std::string describe(JNIEnv* env, jthrowable error) {
     jclass object = env->FindClass("java/lang/Object");
@@ -343,6 +344,29 @@ bool JavaSide::botView(std::string& text) {
     if (view) m_env->DeleteLocalRef(view);
     m_env->DeleteLocalRef(cls);
     return ok;
+}
+
+bool JavaSide::startStorm(int threads, unsigned long long seed) {
+    jclass cls = m_env->FindClass(kStorm);
+    if (!check("Storm") || !cls) return false;
+    jmethodID id = m_env->GetStaticMethodID(cls, "startWithSettings", "(IJ)Z");
+    const bool started = id && m_env->CallStaticBooleanMethod(cls, id, static_cast<jint>(threads),
+                                                              static_cast<jlong>(seed)) == JNI_TRUE;
+    const bool ok = check("startWithSettings") && started;
+    m_env->DeleteLocalRef(cls);
+    return ok;
+}
+
+std::string JavaSide::stopStorm() {
+    jclass cls = m_env->FindClass(kStorm);
+    if (!check("Storm") || !cls) return "";
+    jmethodID id = m_env->GetStaticMethodID(cls, "stop", "()Ljava/lang/String;");
+    auto text = id ? static_cast<jstring>(m_env->CallStaticObjectMethod(cls, id)) : nullptr;
+    std::string summary;
+    if (check("stop") && text) summary = engine::JniHelper::jstring2string(m_env, text);
+    if (text) m_env->DeleteLocalRef(text);
+    m_env->DeleteLocalRef(cls);
+    return summary;
 }
 
 } // namespace host

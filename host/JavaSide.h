@@ -63,6 +63,13 @@ public:
     // is the game thread: call it between frames.
     bool botView(std::string& text);
 
+    // The storm: `threads` Java threads call the library's Java-side exports at random, drawn from
+    // `seed`, with the stand-in's "stormExports" and "stormPauseMicros". False when none was started
+    // (no export of those names). stopStorm waits for the threads and gives the calls they made
+    // ("total N" then "NAME N" pairs), "" when no storm ran.
+    bool startStorm(int threads, unsigned long long seed);
+    std::string stopStorm();
+
     const std::string& lastError() const { return m_lastError; }
 
 private:

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -80,6 +81,37 @@ bool writeScreenshot(const std::string& file, int width, int height, std::string
     for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
     return imagewriter::writePng(file, image, &error);
 }
+
+// The Java storm of a run: started and stopped by the host, and always stopped before the run ends,
+// so no Java thread calls into the library while the process takes it down.
+class StormControl {
+public:
+    StormControl(host::JavaSide& java, std::uint64_t seed) : m_java(java), m_seed(seed) {}
+    StormControl(const StormControl&) = delete;
+    StormControl& operator=(const StormControl&) = delete;
+    ~StormControl() { stop(); }
+
+    // `threads` threads from now on (0 stops); each start draws from the next seed.
+    bool run(int threads) {
+        stop();
+        if (threads <= 0) return true;
+        m_running = m_java.startStorm(threads, m_seed + m_starts++);
+        return m_running;
+    }
+    void stop() {
+        if (!m_running) return;
+        m_running = false;
+        const std::string summary = m_java.stopStorm();
+        std::fprintf(g_terminal, "quillmarch: storm: %s\n", summary.empty() ? "no calls" : summary.c_str());
+    }
+    bool running() const { return m_running; }
+
+private:
+    host::JavaSide& m_java;
+    std::uint64_t m_seed;  // the run's seed: storm i draws from seed + i
+    int m_starts = 0;      // storms started so far
+    bool m_running = false;
+};
 
 } // namespace
 
@@ -180,6 +212,17 @@ int main(int argc, char** argv) {
         if (refused) return 2;
     }
 
+    // With --java-storm alone the storm blows from the first frame to the last; the script's `storm`
+    // lines start and stop it where they stand.
+    StormControl storm(java, options.hasSeed ? options.seed : 1);
+    const bool scriptedStorm = std::any_of(script.begin(), script.end(), [](const host::ScriptEvent& e) {
+        return e.kind == host::ScriptEvent::Kind::Storm;
+    });
+    const int stormThreads = options.javaStorm;
+    if (stormThreads > 0 && !scriptedStorm && !storm.run(stormThreads)) {
+        return fail("the Java storm did not start (stormExports names no export?): " + java.lastError(), 2);
+    }
+
     bool quit = false;
     bool background = false;
     host::WindowEvents events;
@@ -229,6 +272,9 @@ int main(int argc, char** argv) {
             case Kind::Set: java.setStandIn(e.key, e.value); break;
             case Kind::Open:
                 if (!java.openScreen(e.value)) return fail("open " + e.value + " failed: " + java.lastError());
+                break;
+            case Kind::Storm:
+                if (!storm.run(e.id)) std::fprintf(g_terminal, "quillmarch: frame %ld: the Java storm did not start\n", frame);
                 break;
             case Kind::Call:
                 if (!java.callJavaLater(e.key, e.value, e.args)) {
@@ -283,6 +329,7 @@ int main(int argc, char** argv) {
         }
     }
     if (player) exitCode = std::max(exitCode, player->finish(options.frames >= 0));
+    storm.stop();
     if (options.residentEvery > 0) std::fprintf(g_terminal, "quillmarch: end resident %ld kB\n", residentKb());
     std::fflush(stdout);
     std::fflush(stderr);

@@ -59,6 +59,10 @@ TEST(HostOptions, BadCommandLinesAreRefusedWithTheOptionNamed) {
         {{"--screenshot", "3:shot.jpg"}, "does not end in .png"},
         {{"--assets", ""}, "--assets needs a value"},
         {{"--bogus"}, "unknown option --bogus"},
+        {{"--java-storm"}, "--java-storm needs a value"},
+        {{"--java-storm", "0"}, "--java-storm needs a number of Java threads from 1 to 64"},
+        {{"--java-storm", "65"}, "--java-storm needs a number of Java threads from 1 to 64"},
+        {{"--java-storm", "four"}, "--java-storm needs a number of Java threads"},
     };
     for (const auto& [args, message] : cases) {
         HostOptions options;
@@ -72,7 +76,8 @@ TEST(HostOptions, ReplayOptionsAreReadInOrder) {
     HostOptions options;
     std::string error;
     ASSERT_TRUE(parse({"--seed", "18446744073709551615", "--clock", "2026-03-01 07:08:09", "--java", "purchase=fail",
-                       "--java", "receipt=a=b c", "--java", "pendingPurchases="},
+                       "--java", "receipt=a=b c", "--java", "pendingPurchases=", "--java-storm", "4", "--java",
+                       "stormExports=BackBtn,AdsEnd", "--java", "stormPauseMicros=0"},
                       options, error))
         << error;
     EXPECT_TRUE(options.hasSeed);
@@ -80,13 +85,16 @@ TEST(HostOptions, ReplayOptionsAreReadInOrder) {
     EXPECT_TRUE(options.hasClock);
     EXPECT_EQ(options.clock, 1772348889); // date -u -d '2026-03-01 07:08:09' +%s
     const std::vector<std::pair<std::string, std::string>> java = {
-        {"purchase", "fail"}, {"receipt", "a=b c"}, {"pendingPurchases", ""}};
+        {"purchase", "fail"}, {"receipt", "a=b c"}, {"pendingPurchases", ""}, {"stormExports", "BackBtn,AdsEnd"},
+        {"stormPauseMicros", "0"}};
     EXPECT_EQ(options.java, java);
+    EXPECT_EQ(options.javaStorm, 4);
 
     HostOptions defaults;
     ASSERT_TRUE(parse({}, defaults, error));
     EXPECT_FALSE(defaults.hasSeed);
     EXPECT_FALSE(defaults.hasClock);
+    EXPECT_EQ(defaults.javaStorm, 0);
 }
 
 TEST(HostOptions, BotOptionsAreRead) {
@@ -228,13 +236,14 @@ TEST(HostOptions, HeadlessRunsWithoutAnEndSaySoAndHelpShowsEveryScriptCommand) {
     const std::string usage = host::hostUsage();
     for (const char* example : {"120 tap 568 320", "200 drag 100 500 700 300 30", "250 down 1 300 200", "252 move 1 310 200",
                                 "254 up 1 310 200", "256 cancel 2 10 10", "300 back", "400 pause", "460 resume",
-                                "500 set purchase fail", "600 open exploselect", "900 quit"}) {
+                                "500 set purchase fail", "600 open exploselect", "700 storm 4", "900 quit"}) {
         EXPECT_NE(usage.find(example), std::string::npos) << example;
         std::vector<std::string> errors;
         EXPECT_FALSE(host::parseHostScript(example, errors).empty()) << example;
         EXPECT_TRUE(errors.empty()) << example;
     }
-    for (const char* option : {"--seed N", "--clock", "--java KEY=VALUE", "--script FILE", "--screenshot FRAME:FILE"}) {
+    for (const char* option : {"--seed N", "--clock", "--java KEY=VALUE", "--script FILE", "--screenshot FRAME:FILE",
+                               "--java-storm N"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
@@ -342,6 +351,25 @@ TEST(HostScript, BadLinesAreNamedAndLeftOut) {
     EXPECT_NE(errors[10].find("purchase takes success or fail"), std::string::npos) << errors[10];
     EXPECT_NE(errors[11].find("unknown Java setting"), std::string::npos) << errors[11];
     EXPECT_NE(errors[15].find("open needs NAME"), std::string::npos) << errors[15];
+}
+
+TEST(HostScript, StormLinesTakeANumberOfJavaThreads) {
+    std::vector<std::string> errors;
+    const auto events = host::parseHostScript("10 storm 4\n20 storm 0\n30 storm 64\n"
+                                              "40 storm\n41 storm -1\n42 storm 65\n43 storm many\n44 storm 2 3\n",
+                                              errors);
+    ASSERT_EQ(events.size(), 3u);
+    const int threads[] = {4, 0, 64};
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].kind, Kind::Storm);
+        EXPECT_EQ(events[i].id, threads[i]);
+    }
+    ASSERT_EQ(errors.size(), 5u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NE(errors[i].find("storm needs a number of Java threads from 0 (stop) to 64"), std::string::npos)
+            << errors[i];
+    }
+    EXPECT_NE(errors[4].find("unexpected \"3\" after storm"), std::string::npos) << errors[4];
 }
 
 TEST(HostScript, WordListsMatchWholeWordsOnly) {

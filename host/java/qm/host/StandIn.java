@@ -47,6 +47,8 @@ public final class StandIn {
         settings.put("dataDir", System.getProperty("java.io.tmpdir"));
         settings.put("receipt", "{\"orderId\":\"TEST.0000\",\n\"purchaseState\":0}");
         settings.put("signature", "c3RhbmQtaW4gc2lnbmF0dXJl");
+        settings.put("stormExports", "");        // the exports a storm calls (comma-separated; all)
+        settings.put("stormPauseMicros", "5000"); // each storm thread's pause between two calls
     }
 
     /** Back to the defaults, with an empty record. Waits for callbacks still under way first. */
