@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <system_error>
 
 namespace host {
@@ -101,6 +103,8 @@ const char* hostUsage() {
            "                            a stage cannot be won, 1 when --frames ran out first\n"
            "  --bot-until STAGE         the bot's goal: STAGE won (0 to 247; default the last stage)\n"
            "  --bot-report FILE         the bot's table of stages played, written at the end\n"
+           "  --bot-errands LIST        the bot's side trips, comma-separated, of tribute, options, cloud,\n"
+           "                            shop, evolution, exploration (default: all; \"none\": none)\n"
            "  --bot-shots DIR           the bot's errands write a picture of each moment worth one into\n"
            "                            DIR (options-open.png, shop-bought.png, ...)\n"
            "  --java-storm N            N Java threads (1 to 64) call every export the Java side calls on\n"
@@ -327,6 +331,22 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             options.botUntil = static_cast<int>(stage);
         } else if (arg == "--bot-report") {
             if (!value(options.botReport)) return false;
+        } else if (arg == "--bot-errands") {
+            if (!value(text)) return false;
+            static const char* const known[] = {"tribute", "options", "cloud", "shop", "evolution", "exploration", "none"};
+            options.botErrands.clear();
+            std::stringstream list(text);
+            for (std::string name; std::getline(list, name, ',');) {
+                if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return name == k; }) == std::end(known)) {
+                    error = "--bot-errands: no errand \"" + name + "\" (errands: tribute, options, cloud, shop, evolution, exploration, none)";
+                    return false;
+                }
+                options.botErrands.push_back(name);
+            }
+            if (options.botErrands.empty()) {
+                error = "--bot-errands needs a list of errands";
+                return false;
+            }
         } else if (arg == "--bot-shots") {
             if (!value(options.botShots)) return false;
         } else if (arg == "--java") {
@@ -363,8 +383,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             return false;
         }
     }
-    if (!options.bot && !options.botShots.empty()) {
-        error = "--bot-shots needs --bot SEED";
+    if (!options.bot && (!options.botShots.empty() || !options.botErrands.empty())) {
+        error = std::string(options.botShots.empty() ? "--bot-errands" : "--bot-shots") + " needs --bot SEED";
         return false;
     }
     if (!options.bot && (options.botUntil >= 0 || !options.botReport.empty())) {

@@ -33,6 +33,7 @@ struct HostOptions {
     std::uint64_t botSeed = 0;   // its own randomness
     int botUntil = -1;           // --bot-until STAGE: stop once that stage is won (-1: the campaign)
     std::string botReport;       // --bot-report FILE: the summary table
+    std::vector<std::string> botErrands; // --bot-errands LIST: the side trips made (empty: all)
     std::string botShots;        // --bot-shots DIR: the errands' pictures, NAME.png each
     int javaStorm = 0;           // > 0: this many Java threads call the Java-side exports at random
     bool help = false;

@@ -246,7 +246,14 @@ int main(int argc, char** argv) {
 
     // The campaign bot plays through the same touch entries as the window and the script.
     std::unique_ptr<bot::BotRun> player;
-    if (options.bot) player = std::make_unique<bot::BotRun>(java, bot::BotOptions{options.botSeed, options.botUntil, options.botReport}, g_terminal);
+    if (options.bot) {
+        bot::BotOptions botOptions;
+        botOptions.seed = options.botSeed;
+        botOptions.untilStage = options.botUntil;
+        botOptions.reportFile = options.botReport;
+        botOptions.errands = options.botErrands;
+        player = std::make_unique<bot::BotRun>(java, botOptions, g_terminal);
+    }
 
     size_t nextEvent = 0;
     bool warnedUnsettled = false;

@@ -1,7 +1,9 @@
 // The bot's frame on the host.
 #include "BotRun.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include "JavaSide.h"
 
@@ -18,7 +20,9 @@ BotRun::BotRun(host::JavaSide& java, const BotOptions& options, std::FILE* termi
     for (auto& errand : makeErrands(options.seed, *this,
                                     {[this](const std::string& line) { m_errandNotes.push_back(line); },
                                      [this](const std::string& name) { m_pictures.push_back(name); }})) {
-        m_player.addErrand(std::move(errand));
+        if (options.errands.empty() || std::find(options.errands.begin(), options.errands.end(), errand->name()) != options.errands.end()) {
+            m_player.addErrand(std::move(errand));
+        }
     }
 }
 
@@ -34,7 +38,10 @@ bool BotRun::beforeFrame(long frame) {
     const Sight sight = Sight::parse(m_text);
     m_status = m_player.frame(sight, m_hands);
     for (const std::string& line : m_player.takeNotes()) std::fprintf(m_terminal, "quillmarch: bot: frame %ld: %s\n", frame, line.c_str());
-    for (const std::string& line : m_errandNotes) std::fprintf(m_terminal, "quillmarch: bot: frame %ld: errand %s\n", frame, line.c_str());
+    for (const std::string& line : m_errandNotes) {
+        std::fprintf(m_terminal, "quillmarch: bot: frame %ld: errand %s\n", frame, line.c_str());
+        m_errandLog.push_back("frame " + std::to_string(frame) + ": " + line);
+    }
     m_errandNotes.clear();
     if (m_status != Player::Status::Playing) return false;
     m_hands.frame(*this);
@@ -45,7 +52,15 @@ int BotRun::finish(bool framesRanOut) {
     const Report& report = m_player.report();
     if (!m_options.reportFile.empty()) {
         std::string error;
-        if (!report.write(m_options.reportFile, error)) std::fprintf(m_terminal, "quillmarch: bot: %s\n", error.c_str());
+        if (!report.write(m_options.reportFile, error)) {
+            std::fprintf(m_terminal, "quillmarch: bot: %s\n", error.c_str());
+        } else if (!m_errandLog.empty()) {
+            // The side trips after the stages' table, one line each, as the log has them.
+            std::ofstream out(m_options.reportFile, std::ios::binary | std::ios::app);
+            out << "errands:\n";
+            for (const std::string& line : m_errandLog) out << line << '\n';
+            if (!out) std::fprintf(m_terminal, "quillmarch: bot: cannot add the errands to %s\n", m_options.reportFile.c_str());
+        }
     }
     std::fprintf(m_terminal, "quillmarch: bot: %d stages won, %d lost; reached stage %d\n", report.won(), report.lost(),
                  m_player.progress().reachedStage);

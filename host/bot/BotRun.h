@@ -23,6 +23,7 @@ struct BotOptions {
     int untilStage = -1;     // --bot-until STAGE
     std::string reportFile;  // --bot-report FILE ("" none)
     long stuckFrames = 36000;
+    std::vector<std::string> errands; // --bot-errands: the side trips made (empty: every one)
 };
 
 class BotRun : private Fingers, private CloudService {
@@ -57,6 +58,7 @@ private:
     std::string m_text;     // the last view's text
     std::vector<std::string> m_errandNotes; // the errands' lines not yet written
     std::vector<std::string> m_pictures;    // the errands' moments to picture after this frame
+    std::vector<std::string> m_errandLog;   // every errand line of the run, for the report
     bool m_noView = false;  // the library gave no view
 };
 

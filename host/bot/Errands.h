@@ -38,7 +38,8 @@ std::unique_ptr<Errand> makeShopErrand(std::uint64_t seed, ErrandNotes notes);
 std::unique_ptr<Errand> makeOptionErrand(std::uint64_t seed, ErrandNotes notes);
 std::unique_ptr<Errand> makeCloudErrand(std::uint64_t seed, CloudService& cloud, ErrandNotes notes);
 
-// Every errand, in the order the player asks them.
+// Every errand, in the order the player asks them. Their names (what --bot-errands takes):
+// tribute, options, cloud, shop, evolution, exploration.
 std::vector<std::unique_ptr<Errand>> makeErrands(std::uint64_t seed, CloudService& cloud, ErrandNotes notes);
 
 } // namespace bot

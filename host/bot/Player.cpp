@@ -34,6 +34,7 @@ bool Player::calm(const Sight& sight) const {
 }
 
 Player::Status Player::frame(const Sight& sight, Hands& hands) {
+    if (m_failed) return Status::Failed;
     ++m_progress.frame;
     if (sight.scene != m_lastScene && sight.scene != "TransitionFade") {
         note("screen " + sight.screen + " (" + sight.scene + ")");
@@ -71,7 +72,7 @@ Player::Status Player::frame(const Sight& sight, Hands& hands) {
     }
     if (sight.screen == "SCENE_STATE_INGAME" && sight.scene == "IngameScene") {
         battle(sight, hands);
-        if (!m_why.empty()) return Status::Failed;
+        if (m_failed) return Status::Failed;
         return Status::Playing;
     }
     m_inBattle = false;
@@ -221,6 +222,7 @@ void Player::result(const Sight& sight, Hands& hands) {
             m_lossesInARow[r.stage] = 0;
         } else if (++m_lossesInARow[r.stage] >= m_options.triesPerStage) {
             m_why = "stage " + std::to_string(r.stage) + " lost " + std::to_string(m_options.triesPerStage) + " times in a row";
+            m_failed = true;
             return;
         }
         progressed();

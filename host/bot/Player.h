@@ -67,6 +67,7 @@ private:
     Errand* m_errand = nullptr;                     // the trip under way
     std::vector<std::string> m_notes;               // lines not yet taken
     std::string m_why;                              // why the run ended
+    bool m_failed = false;                          // a stage could not be won: the run is over
     std::string m_lastScreen;                       // the screen of the previous frame
     std::string m_lastScene;                        // the last screen class noted
     long m_lastProgressAt = 0;                      // the frame of the last progress

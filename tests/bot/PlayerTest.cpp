@@ -149,8 +149,9 @@ TEST(BotPlayer, AStageLostTooOftenEndsTheRun) {
     Player player(options);
     Player::Status status = Player::Status::Playing;
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        playScreen(player, kBattle, 5, &status);
-        playScreen(player, resultScreen(false, 3), 5, &status);
+        // Each screen long enough for the waits after a tap.
+        playScreen(player, kBattle, 50, &status);
+        playScreen(player, resultScreen(false, 3), 50, &status);
         // Between the tries the continent: a new battle begins after it.
         if (attempt == 1) playScreen(player, "screen SCENE_STATE_CONTINENT\nscene ContinentScene\nvalue doStage 3\n", 1);
     }

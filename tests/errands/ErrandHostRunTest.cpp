@@ -1,9 +1,10 @@
 // The campaign bot's errands on the real host program, headless with a fixed frame step: from a
-// folder the game's own first run made, at reached stage 21 with broccoli but no DNA, the bot
-// collects both cleared continents' tributes after their videos, visits the option pop-up, saves
-// to the cloud and restores that save (the game restarts at the title), buys DNA in the shop and
-// evolves; the player then enters stage 21's continent, where the bot explores its cave. Each errand shows in the bot's lines, the stand-in's calls and the database; the
-// pictures the errands took are checked by pixel and kept in the build folder.
+// folder the game's own first run made, at reached stage 21 with broccoli but no DNA. On the world
+// map the bot collects both cleared continents' tributes after their videos, visits the option
+// pop-up, saves to the cloud and restores that save (the game restarts at the title), buys DNA in
+// the shop and evolves; in a second run it explores the cave of stage 21's continent. Each errand
+// shows in the bot's lines and report, the stand-in's calls and the database; the pictures the
+// errands took are checked by pixel and kept in the build folder as errand-*.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,9 +20,11 @@ namespace {
 
 using qmtest::Screenshot;
 
-qmtest::HostOptions errandOptions() {
+constexpr int kDnaPurple = 0xab47bc; // the DNA cell of the cave's find
+
+qmtest::HostOptions errandOptions(long seed) {
     qmtest::HostOptions options;
-    options.seed = 7;
+    options.seed = seed;
     options.clock = "2026-03-15 12:30:00";
     // The stand-in's answers: every video rewards, every purchase goes through.
     options.java = {"language=en", "video=reward", "purchase=success"};
@@ -53,26 +56,46 @@ protected:
         qmtest::copyFile(host.path("shots/" + name + ".png"), std::string(QM_ERRAND_OUTPUT_DIR) + "/errand-" + name + ".png");
     }
     std::string row(const char* sql) const { return qmtest::hostdb::queryRow(host.database(), sql); }
+    // A folder the game's first run made, then reached stage 21 (stages 0-20 at three stars) with
+    // broccoli, gold and no DNA; then the bot with `errands` for `frames` frames, the game's random
+    // source from `seed`, its pictures in shots/ and its report in report.txt.
+    qmtest::HostResult play(const std::string& errands, long frames, long seed = 7) const {
+        qmtest::HostOptions options = errandOptions(seed);
+        const ::testing::AssertionResult made =
+            host.prepareData(options, "UPDATE GameData SET Stage = 21, Bro = 500, Dna = 0, Gold = 3000;"
+                                      "UPDATE Stage SET Time = 30, Star = 3, LastTime = 30, LastStar = 3 WHERE Row < 21;");
+        if (!made) {
+            ADD_FAILURE() << made.message();
+            return {};
+        }
+        std::filesystem::create_directories(host.path("shots"));
+        options.extra = "--bot 3 --bot-errands " + errands + " --bot-shots '" + host.path("shots") + "' --bot-report '" +
+                        host.path("report.txt") + "'";
+        return host.run(options, "", frames, {});
+    }
 
     qmtest::HostRunner host;
 };
 
 TEST_F(ErrandHostRunTest, TributesOptionsCloudShopAndEvolutionFromTheWorldMap) {
-    qmtest::HostOptions options = errandOptions();
-    ASSERT_TRUE(host.prepareData(options, "UPDATE GameData SET Stage = 21, Bro = 500, Dna = 0, Gold = 3000;"
-                                          "UPDATE Stage SET Time = 30, Star = 3, LastTime = 30, LastStar = 3 WHERE Row < 21;"));
-    std::filesystem::create_directories(host.path("shots"));
-    options.extra = "--bot 3 --bot-shots '" + host.path("shots") + "'";
-    const qmtest::HostResult run = host.run(options, "", 2860, {});
-    // The run ends by its frames, on the world map after the cave, before stage 21's battle.
+    const qmtest::HostResult run = play("tribute,options,cloud,shop,evolution", 2250);
+    // The run ends by its frames, on the world map after the evolution.
     ASSERT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("bot: the frames ran out before the goal"), std::string::npos) << run.output;
     const std::vector<std::string> pictures = {"tribute-collecting", "options-open", "options-language", "cloud-saved",
-                                               "cloud-restored",     "shop-bought",  "evolution-result", "exploration-found"};
+                                               "cloud-restored",     "shop-bought",  "evolution-result"};
     for (const std::string& name : pictures) {
         EXPECT_TRUE(std::filesystem::exists(host.path("shots/" + name + ".png"))) << name << "\n" << run.output;
         keep(name);
     }
+
+    // The report names every errand after the (empty) table of stages; no other trip was made.
+    const std::string report = qmtest::readFile(host.path("report.txt"));
+    ASSERT_NE(report.find("errands:\n"), std::string::npos) << report;
+    for (const char* errand : {"tribute", "options", "cloud", "shop", "evolution"}) {
+        EXPECT_NE(report.find(std::string(": ") + errand + ": "), std::string::npos) << errand << "\n" << report;
+    }
+    EXPECT_EQ(report.find(": exploration: "), std::string::npos) << report;
 
     // Tributes: both cleared continents, each after its rewarded video; their rows hold now
     // (years since 1900, month from 0, day, hour) and the gold was paid.
@@ -98,7 +121,7 @@ TEST_F(ErrandHostRunTest, TributesOptionsCloudShopAndEvolutionFromTheWorldMap) {
     EXPECT_EQ(run.count("[java] JNIGoogleSave(4254 bytes)"), 1u) << run.log;
     EXPECT_EQ(run.count("[java] startCloudRestore(bot-"), 1u) << run.log;
     EXPECT_TRUE(run.logged("GAMEINFO_MGR->loadDataSize = 4254")) << run.log;
-    EXPECT_EQ(run.count("screen SCENE_STATE_LOGIN (LoginScene)"), 2u) << run.output;
+    EXPECT_EQ(qmtest::countOf(run.output, "screen SCENE_STATE_LOGIN (LoginScene)"), 2u) << run.output;
     EXPECT_NE(run.output.find("errand cloud: the game restarted at the title"), std::string::npos) << run.output;
     const std::string blob = qmtest::readFile(host.path("data/cloud_save.bin"));
     CloudSaveData saved;
@@ -121,17 +144,6 @@ TEST_F(ErrandHostRunTest, TributesOptionsCloudShopAndEvolutionFromTheWorldMap) {
     EXPECT_EQ(row("SELECT Lv FROM GameData"), evolved != std::string::npos ? "2" : "1");
     EXPECT_LT(numberAfter(after, "", "broccoli "), 500);
     EXPECT_LT(numberAfter(after, "", "dna "), dnaBought);
-
-    // The cave of stage 21's continent: one run paid with stamina (refilled to 5 at the visit, the
-    // hour's stamp saved), its find credited.
-    EXPECT_NE(run.output.find("errand exploration: run 1: stamina 5 -> 4"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("errand exploration: back on SCENE_STATE_WORLDMAP after 1 run(s)"), std::string::npos)
-        << run.output;
-    EXPECT_EQ(row("SELECT Stamina, StaminaDateY, StaminaDateM, StaminaDateD, StaminaDateH FROM Explo"), "4|126|2|15|12");
-    const std::string found = afterArrow(run.output, run.output.find("errand exploration: run 1:"));
-    EXPECT_EQ(row("SELECT Bro, Dna FROM GameData"),
-              std::to_string(numberAfter(found, "", "broccoli ")) + "|" + std::to_string(numberAfter(found, "", "dna ")));
-    EXPECT_NE(found, afterArrow(run.output, evolved != std::string::npos ? evolved : failed)) << "something was found";
 
     // The pictures. The option pop-up: its switches green (on), its language label; the arrow
     // relabels it.
@@ -172,12 +184,34 @@ TEST_F(ErrandHostRunTest, TributesOptionsCloudShopAndEvolutionFromTheWorldMap) {
         }
     }
     EXPECT_GT(gold, 100);
-    // The cave's find: the cell of what was found in the middle, OK below it.
+}
+
+TEST_F(ErrandHostRunTest, TheCaveOfTheReachedStagesContinentWhenStaminaAllows) {
+    // The player enters stage 21's continent from the world map; on its screen the errand taps
+    // the cave, makes its stamina runs and goes back to the world map.
+    // With this seed the cave's roll finds DNA.
+    constexpr long kDnaSeed = 5;
+    const qmtest::HostResult run = play("exploration", 1400, kDnaSeed);
+    ASSERT_EQ(run.exitCode, 1) << run.output;
+    keep("exploration-found");
+    EXPECT_NE(run.output.find("screen SCENE_STATE_EXPLORATION (ExplorationScene)"), std::string::npos) << run.output;
+    // The cave of stage 21's continent: one run paid with stamina (refilled to 5 at the visit, the
+    // hour's stamp saved), its find credited.
+    EXPECT_NE(run.output.find("errand exploration: run 1: stamina 5 -> 4"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("errand exploration: back on SCENE_STATE_WORLDMAP after 1 run(s)"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(row("SELECT Stamina, StaminaDateY, StaminaDateM, StaminaDateD, StaminaDateH FROM Explo"), "4|126|2|15|12");
+    const std::string found = afterArrow(run.output, run.output.find("errand exploration: run 1:"));
+    EXPECT_EQ(row("SELECT Bro, Dna FROM GameData"),
+              std::to_string(numberAfter(found, "", "broccoli ")) + "|" + std::to_string(numberAfter(found, "", "dna ")));
+    EXPECT_EQ(numberAfter(found, "", "broccoli "), 500);
+    EXPECT_GT(numberAfter(found, "", "dna "), 0) << "DNA was found";
+
+    // The cave's find: the DNA cell in the middle, OK below it.
     const Screenshot cave(host.path("shots/exploration-found.png"));
     ASSERT_TRUE(cave.ok());
     const qmtest::Pixel middle = cave.atWindow(568, 320);
-    EXPECT_TRUE(middle.near(0x66bb6a, 24) || middle.b > middle.r + 60) << "broccoli green or DNA: " << middle.r << ","
-                                                                        << middle.g << "," << middle.b;
+    EXPECT_TRUE(middle.near(kDnaPurple, 24)) << middle.r << "," << middle.g << "," << middle.b;
     EXPECT_TRUE(cave.atWindow(520, 490).near(0x3a7bd5, 40)) << "OK";
 }
 

@@ -115,6 +115,15 @@ TEST(HostOptions, BotOptionsAreRead) {
     ASSERT_TRUE(parse({"--bot", "1", "--bot-report", "/no/such/folder/report.txt"}, nowhere, error));
     EXPECT_FALSE(host::checkRunPlan(nowhere, error));
     EXPECT_NE(error.find("--bot-report"), std::string::npos) << error;
+
+    // The errands a run makes, and the folder their pictures go to (refused before the run when
+    // it does not exist).
+    HostOptions errands;
+    ASSERT_TRUE(parse({"--bot", "1", "--bot-errands", "shop,exploration", "--bot-shots", "/no/such/folder"}, errands, error))
+        << error;
+    EXPECT_EQ(errands.botErrands, (std::vector<std::string>{"shop", "exploration"}));
+    EXPECT_FALSE(host::checkRunPlan(errands, error));
+    EXPECT_NE(error.find("--bot-shots /no/such/folder"), std::string::npos) << error;
 }
 
 TEST(HostOptions, ClockTakesRealDatesOnly) {
@@ -162,6 +171,10 @@ TEST(HostOptions, BadReplayValuesAreRefused) {
         {{"--bot", "1", "--bot-until", "-1"}, "--bot-until needs a stage from 0 to 247"},
         {{"--bot-until", "3"}, "--bot-until needs --bot SEED"},
         {{"--bot-report", "r.txt"}, "--bot-report needs --bot SEED"},
+        {{"--bot-errands", "shop"}, "--bot-errands needs --bot SEED"},
+        {{"--bot-shots", "."}, "--bot-shots needs --bot SEED"},
+        {{"--bot", "1", "--bot-errands", "shop,lottery"}, "--bot-errands: no errand \"lottery\""},
+        {{"--bot", "1", "--bot-errands", ","}, "--bot-errands: no errand \"\""},
     };
     for (const auto& [args, message] : cases) {
         HostOptions options;
