@@ -99,6 +99,7 @@ const char* hostUsage() {
            "                            a stage cannot be won, 1 when --frames ran out first\n"
            "  --bot-until STAGE         the bot's goal: STAGE won (0 to 247; default the last stage)\n"
            "  --bot-report FILE         the bot's table of stages played, written at the end\n"
+           "  --bot-shots DIR           a PNG of each screen the bot reaches and of each result\n"
            "  --help                    this text\n"
            "\n"
            "Headless runs (no display, or --headless) draw off screen: give --frames N to end them and\n"
@@ -144,6 +145,13 @@ bool checkRunPlan(const HostOptions& options, std::string& error) {
         }
         if (fs::is_directory(file, ec)) {
             error = what + "that is a folder, not a file";
+            return false;
+        }
+    }
+    if (!options.botShots.empty()) {
+        std::error_code ec;
+        if (!fs::is_directory(options.botShots, ec)) {
+            error = "--bot-shots " + options.botShots + ": there is no such folder";
             return false;
         }
     }
@@ -298,6 +306,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             options.botUntil = static_cast<int>(stage);
         } else if (arg == "--bot-report") {
             if (!value(options.botReport)) return false;
+        } else if (arg == "--bot-shots") {
+            if (!value(options.botShots)) return false;
         } else if (arg == "--java") {
             if (!value(text)) return false;
             const size_t equals = text.find('=');
@@ -332,8 +342,9 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             return false;
         }
     }
-    if (!options.bot && (options.botUntil >= 0 || !options.botReport.empty())) {
-        error = std::string(options.botUntil >= 0 ? "--bot-until" : "--bot-report") + " needs --bot SEED";
+    if (!options.bot && (options.botUntil >= 0 || !options.botReport.empty() || !options.botShots.empty())) {
+        error = std::string(options.botUntil >= 0 ? "--bot-until" : !options.botReport.empty() ? "--bot-report" : "--bot-shots") +
+                " needs --bot SEED";
         return false;
     }
     return true;

@@ -33,6 +33,7 @@ struct HostOptions {
     std::uint64_t botSeed = 0;   // its own randomness
     int botUntil = -1;           // --bot-until STAGE: stop once that stage is won (-1: the campaign)
     std::string botReport;       // --bot-report FILE: the summary table
+    std::string botShots;        // --bot-shots DIR: pictures of the screens and results the bot saw
     bool help = false;
 };
 

@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
 
     // The campaign bot plays through the same touch entries as the window and the script.
     std::unique_ptr<bot::BotRun> player;
-    if (options.bot) player = std::make_unique<bot::BotRun>(java, bot::BotOptions{options.botSeed, options.botUntil, options.botReport}, g_terminal);
+    if (options.bot) player = std::make_unique<bot::BotRun>(java, bot::BotOptions{options.botSeed, options.botUntil, options.botReport, options.botShots}, g_terminal);
 
     size_t nextEvent = 0;
     bool warnedUnsettled = false;
@@ -247,6 +247,12 @@ int main(int argc, char** argv) {
                 continue;
             }
             std::fprintf(g_terminal, "quillmarch: frame %ld written to %s\n", frame, shot.file.c_str());
+        }
+        if (player) {
+            const std::string file = player->shotFile();
+            if (!file.empty() && !writeScreenshot(file, gl->width(), gl->height(), error)) {
+                std::fprintf(g_terminal, "quillmarch: bot: %s not written: %s\n", file.c_str(), error.c_str());
+            }
         }
         // A window shows the frame; a headless surface finishes it, so no frame is left queued.
         gl->swapBuffers();
