@@ -47,7 +47,7 @@ Player::Status Player::frame(const Sight& sight, Hands& hands) {
         m_lastScene = sight.scene;
         // Once it has settled (clouds, openings).
         m_shotLater = sight.scene;
-        m_shotAt = m_progress.frame + 90;
+        m_shotAt = m_progress.frame + 60;
     }
     if (!m_shotLater.empty() && m_progress.frame >= m_shotAt) {
         if (sight.scene == m_shotLater) m_shot = m_shotLater;
@@ -143,6 +143,11 @@ void Player::continent(const Sight& sight, Hands& hands) {
             hands.drag({568.0f - dx / 2, 320.0f - dy / 2}, {568.0f + dx / 2, 320.0f + dy / 2}, 12);
             m_waitUntil = m_progress.frame + 20;
             return;
+        }
+        // The open map is the picture of this screen, whenever the tap comes.
+        if (!m_shotLater.empty()) {
+            m_shot = m_shotLater;
+            m_shotLater.clear();
         }
         hands.tap(*at);
         m_waitUntil = m_progress.frame + 40;
