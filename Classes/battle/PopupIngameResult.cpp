@@ -20,8 +20,6 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -158,20 +156,21 @@ void PopupIngameResult::saveResult() {
         game->changeBro(StageResult::kBonusBroccoli);
         game->changeDna(StageResult::kBonusDna);
         game->changeGold(StageResult::kBonusGold);
-        game->updateGameData();
     }
     game->setGetGold(result.nGold);
 
+    // The first clear's bonus and the Stage row that marks the stage cleared go in together: a
+    // process stopped between two writes would otherwise pay the bonus again at the next clear.
+    engine::log("PopupIngameResult: saving stage %d: %d stars, %d gold to credit%s", stage, result.nStars, result.nGold,
+                result.bStageBonus ? ", the first clear's bonus" : "");
     SQLite3Manager* database = SQLite3Manager::getInstance();
-    const int rc = database->UpdateStageData(result.info);
-    if (rc == SQLITE_DONE) {
+    if (database->saveStageResult(result.info)) {
         database->LoadStageData();
     } else {
         // The reload would put the old row back over the record this clear has just set.
-        engine::log("PopupIngameResult: Stage row %d not written (%d); the record stays in memory", stage, rc);
+        engine::log("PopupIngameResult: Stage row %d not written; the record stays in memory", stage);
         world->stageInfo[stage] = result.info;
     }
-    game->updateGameData();
 }
 
 void PopupIngameResult::makeStars(const float xs[3], float y) {

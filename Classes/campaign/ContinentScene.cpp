@@ -454,23 +454,30 @@ void ContinentScene::setTopMenuInfo() {
 
 // ---- per frame ------------------------------------------------------------------------------
 
+bool ContinentScene::closeTopPopup() {
+    if (m_pIdentityPopup && m_pIdentityPopup->getActivation()) {
+        m_pIdentityPopup->closePopupYesNo();
+    } else if (m_pReviewPopup && m_pReviewPopup->getActivation()) {
+        m_pReviewPopup->closePopupYesNo();
+    } else if (systemOpen()) {
+        m_pSystemPopup->closePopupSystem();
+    } else if (stageInfoOpen()) {
+        m_pStageInfo->closePopupStageClose();
+    } else if (optionOpen()) {
+        m_pOption->closePopupOption();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void ContinentScene::update(float dt) {
     if (m_pOption) m_pOption->connectProcess();
 
     And_BackBtnMgr* back = And_BackBtnMgr::getInstance();
     if (back->getChkFlag()) {
         if (!m_bCloudFlag && !isLeaving()) {
-            if (m_pIdentityPopup && m_pIdentityPopup->getActivation()) {
-                m_pIdentityPopup->closePopupYesNo();
-            } else if (m_pReviewPopup && m_pReviewPopup->getActivation()) {
-                m_pReviewPopup->closePopupYesNo();
-            } else if (systemOpen()) {
-                m_pSystemPopup->closePopupSystem();
-            } else if (stageInfoOpen()) {
-                m_pStageInfo->closePopupStageClose();
-            } else if (optionOpen()) {
-                m_pOption->closePopupOption();
-            } else {
+            if (!closeTopPopup()) {
                 m_bCloudFlag = true;
                 leave(SCENE_STATE_WORLDMAP);
             }

@@ -139,6 +139,9 @@ protected:
     // previous points come back. False when none of them is tracked.
     bool trackMovedTouches(const engine::TouchSet& touches, engine::Point& current, engine::Point& previous);
     void caveTutorialStep();
+    // The back key's close of the topmost pop-up (confirmation, review, message, stage, option);
+    // false when none is open.
+    bool closeTopPopup();
     bool optionOpen() const;
     bool stageInfoOpen() const;
     bool systemOpen() const;

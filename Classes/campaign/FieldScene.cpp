@@ -180,17 +180,7 @@ void FieldScene::update(float dt) {
         if (!isLeaving()) {
             if (exitOpen()) {
                 m_pExitPopup->closePopupYesNo();
-            } else if (m_pIdentityPopup && m_pIdentityPopup->getActivation()) {
-                m_pIdentityPopup->closePopupYesNo();
-            } else if (m_pReviewPopup && m_pReviewPopup->getActivation()) {
-                m_pReviewPopup->closePopupYesNo();
-            } else if (systemOpen()) {
-                m_pSystemPopup->closePopupSystem();
-            } else if (stageInfoOpen()) {
-                m_pStageInfo->closePopupStageClose();
-            } else if (optionOpen()) {
-                m_pOption->closePopupOption();
-            } else {
+            } else if (!closeTopPopup()) {
                 openExitPopup();
             }
         }

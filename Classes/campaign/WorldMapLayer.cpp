@@ -154,7 +154,6 @@ void WorldMapLayer::getItem(int index) {
     // The newest stage started and not won pays nothing: the collection still counts.
     const int gold = game->getCurStage() < game->getDoStage() ? WorldMapAreaLayer::tributeGold(row, stars) : 0;
     game->changeGold(gold);
-    game->updateGameData();
     game->setGetGold(gold);
     game->tributeGoldQueue.push_back(gold);
 
@@ -165,7 +164,12 @@ void WorldMapLayer::getItem(int index) {
     collected.nMon = now.tm_mon;
     collected.nDay = now.tm_mday;
     collected.nHour = now.tm_hour;
-    SQLite3Manager::getInstance()->UpdateTributeData(collected);
+    engine::log("WorldMapLayer: tribute of continent %d: %d gold", index, gold);
+    // The gold and the collection's time in one transaction: a process stopped between them would
+    // keep the gold with the tribute still ready, and the next video would pay it again.
+    if (!SQLite3Manager::getInstance()->saveTributeCollection(collected)) {
+        engine::log("WorldMapLayer: the tribute of continent %d was not saved", index);
+    }
     world->continentTribute[static_cast<std::size_t>(index)] = collected;
 
     WorldMapAreaLayer* marker = area(index);

@@ -304,14 +304,7 @@ void WorldMapScene::onTouchEnded(engine::Touch* touch) {
         return;
     }
     if (!m_bCloudOpened) return;
-    if (m_pOption && m_pOption->getActivation()) {
-        m_pOption->touchEnded(point);
-        return;
-    }
-    if (m_pPopup->getActivation()) {
-        m_pPopup->touchEnded(point);
-        return;
-    }
+    if (popupTouchEnded(point)) return;
     if (m_pExitPopup->getActivation()) {
         m_exitQuestion.getShopBtn()->touchEnded(point, 1, 1);
         return;

@@ -2,6 +2,7 @@
 #include "core/DefaultData.h"
 
 #include "core/GameInfoMgr.h"
+#include "core/StartupFaults.h"
 #include "engine/base/Log.h"
 
 #include <algorithm>
@@ -56,6 +57,24 @@ CXmlData* DefaultData::reader() {
 void DefaultData::initDefaultData() {
     engine::log("initDefaultData 40");
     initDefaultData(std::make_unique<CXmlData>(kDataFileName, false, ""));
+    reportDamagedSheet();
+}
+
+void DefaultData::reportDamagedSheet() const {
+    StartupFaults* faults = StartupFaults::getInstance();
+    faults->clear(StartupFaults::kDataSheet);
+    if (!m_pXmlData || !m_pXmlData->isLoaded()) {
+        faults->report(StartupFaults::kDataSheet, std::string(kDataFileName) + " cannot be read as a workbook");
+        return;
+    }
+    const std::vector<std::string> names = m_pXmlData->getSheetNames();
+    for (const char* sheet : {"Stage_Data", "StageConsume", "TestisClass", "TestisAbility", "Estrogen", "SpermClass",
+                              "e_SpermClass", "Evolution", "Tribute", "SearchArea"}) {
+        if (std::find(names.begin(), names.end(), sheet) == names.end()) {
+            engine::log("DefaultData: %s has no sheet %s", kDataFileName, sheet);
+            faults->report(StartupFaults::kDataSheet, std::string(kDataFileName) + " has no sheet " + sheet);
+        }
+    }
 }
 
 void DefaultData::initDefaultData(std::unique_ptr<CXmlData> xml) {

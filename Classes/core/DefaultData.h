@@ -28,6 +28,9 @@ public:
     void initDefaultData();
     // The same with a reader made elsewhere (from memory: tests, tools, fuzzing).
     void initDefaultData(std::unique_ptr<CXmlData> reader);
+    // Lists the data file among the start-up's faults when it gave no workbook or lacks a sheet the
+    // game reads.
+    void reportDamagedSheet() const;
 
     void initTestisClassData(CXmlData* xml);
     void initTestisAbilityData(CXmlData* xml);

@@ -53,12 +53,16 @@ bool ExploMgr::chkStamina() {
     return true;
 }
 
-void ExploMgr::spendStamina(int n) {
+void ExploMgr::takeStamina(int n) {
     if (n < 0) {
         engine::log("ExploMgr: a stamina cost of %d counts 0", n);
         n = 0;
     }
     setStamina(std::max(0, getStamina() - n));
+}
+
+void ExploMgr::spendStamina(int n) {
+    takeStamina(n);
     SQLite3Manager::getInstance()->UpdateExploData();
     SQLite3Manager::getInstance()->LoadExploData();
 }
@@ -78,6 +82,11 @@ int rolledAmount(int minimum, int maximum, int roll) {
 } // namespace
 
 void ExploMgr::resultExplo(bool /*paidWithGold*/) {
+    creditFind();
+    GameInfoMgr::getInstance()->updateGameData();
+}
+
+void ExploMgr::creditFind() {
     const int kindRoll = engine::sys::rand() % 100;
     const int amountRoll = engine::sys::rand();
 
@@ -94,14 +103,12 @@ void ExploMgr::resultExplo(bool /*paidWithGold*/) {
     if (kindRoll > 49) {
         const int amount = rolledAmount(info.nBroccoliMin, info.nBroccoliMax, amountRoll);
         game->changeBro(amount);
-        game->updateGameData();
         game->setGetBroccoli(amount);
         // The other amount is for display only; an unacknowledged earlier find must not show again.
         game->setGetDna(0);
     } else {
         const int amount = rolledAmount(info.nDnaMin, info.nDnaMax, amountRoll);
         game->changeDna(amount);
-        game->updateGameData();
         game->setGetDna(amount);
         game->setGetBroccoli(0);
     }

@@ -19,6 +19,11 @@ public:
     // The find of a successful exploration on the current continent's row: the kind, then the
     // amount, credited and saved before the pop-up is told the amount. The argument is not read.
     void resultExplo(bool paidWithGold);
+    // The two halves of those without their saves, for an exploration that saves its payment and
+    // its find together (SQLite3Manager::saveExploration): n stamina taken in memory, and the find
+    // drawn and credited in memory.
+    void takeStamina(int n);
+    void creditFind();
 
     // Stamina as stored values may carry it, brought into 0-5 (with a log line when it was not).
     static int clampStamina(int value, const char* where);

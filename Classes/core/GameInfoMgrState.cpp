@@ -292,9 +292,11 @@ void GameInfoMgr::applyCloudData(const CloudSaveData& data) {
     }
     LanguageMgr* lang = LanguageMgr::getInstance();
     lang->setLanguageType(CloudSave::restoredLanguage(data.languageType, lang->getLanguageType(), kWhere));
+    // The progress first, in its one transaction: a process stopped before the language's file is
+    // written keeps the whole restored progress and only the language of before.
     SQLite3Manager* db = SQLite3Manager::getInstance();
-    db->saveLangOption();
     db->saveAllProgress();
+    db->saveLangOption();
 }
 
 CloudSave::PendingBlob GameInfoMgr::pendingBlob(CloudSaveData& out) {

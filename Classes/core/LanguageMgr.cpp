@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/StartupFaults.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JniHelper.h"
@@ -134,10 +135,15 @@ void LanguageMgr::loadUIStr() {
         engine::FileUtils::getInstance().getFileData(kTableFile, engine::FileUtils::ReadMode::Binary);
     if (bytes.empty()) {
         engine::log("LanguageMgr::loadUIStr: %s could not be read; every interface text is empty", kTableFile);
+        StartupFaults::getInstance()->clear(StartupFaults::kTextTable);
+        StartupFaults::getInstance()->report(StartupFaults::kTextTable, std::string(kTableFile) + " cannot be read");
         m_textTable.clear();
         return;
     }
-    setUIStrData(bytes.data(), bytes.size());
+    StartupFaults::getInstance()->clear(StartupFaults::kTextTable);
+    if (!setUIStrData(bytes.data(), bytes.size())) {
+        StartupFaults::getInstance()->report(StartupFaults::kTextTable, std::string(kTableFile) + " is damaged");
+    }
 }
 
 bool LanguageMgr::setUIStrData(const std::uint8_t* data, std::size_t size) {

@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 #include "core/ExploMgr.h"
 #include "core/GameInfoMgr.h"
 #include "core/LanguageMgr.h"
 #include "core/SQLite3ManagerUUID.h"
 #include "core/SoundManager.h"
+#include "core/StartupFaults.h"
 #include "core/UserInfoMgr.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -160,17 +163,38 @@ bool SQLite3Manager::initSQLite3Manager() {
     if (m_bOpenFailed) {
         return false;
     }
+    StartupFaults* faults = StartupFaults::getInstance();
     if (m_pDatabase == nullptr) {
+        faults->clear(StartupFaults::kDatabase);
         m_strDBPath = writablePath(kDatabaseFile);
         const int rc = sqlite3_open_v2(m_strDBPath.c_str(), &m_pDatabase, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                        nullptr);
         if (rc != SQLITE_OK) {
-            engine::log("DB ERROR : cannot open %s: %s", m_strDBPath.c_str(),
-                        m_pDatabase ? sqlite3_errmsg(m_pDatabase) : sqlite3_errstr(rc));
+            const std::string why = m_pDatabase ? sqlite3_errmsg(m_pDatabase) : sqlite3_errstr(rc);
+            engine::log("DB ERROR : cannot open %s: %s", m_strDBPath.c_str(), why.c_str());
+            faults->report(StartupFaults::kDatabase, std::string("cannot open ") + kDatabaseFile + ": " + why);
             sqlite3_close(m_pDatabase);
             m_pDatabase = nullptr;
             m_bOpenFailed = true;
             return false;
+        }
+        // A damaged file is left exactly as it is: writing the first-run rows or any progress into it
+        // would bury what can still be rescued from it.
+        const std::string check = quickCheck();
+        if (check != "ok") {
+            engine::log("DB ERROR : %s is damaged (%s); it is left as it is and nothing is saved",
+                        m_strDBPath.c_str(), check.c_str());
+            faults->report(StartupFaults::kDatabase, std::string(kDatabaseFile) + " is damaged: " + check);
+            sqlite3_close(m_pDatabase);
+            m_pDatabase = nullptr;
+            m_bOpenFailed = true;
+            return false;
+        }
+        if (!folderWritable()) {
+            engine::log("DB ERROR : %s cannot be written; the progress is read and nothing is saved",
+                        m_strDBPath.c_str());
+            faults->report(StartupFaults::kDatabase,
+                           std::string("the data folder cannot be written: ") + kDatabaseFile + " is only read");
         }
     }
     // One transaction for the seven tables: a fresh install syncs the file once rather than seven
@@ -188,6 +212,7 @@ bool SQLite3Manager::initSQLite3Manager() {
         created = false;
     }
     if (!created) {
+        faults->report(StartupFaults::kDatabase, std::string("the tables of ") + kDatabaseFile + " cannot be made");
         sqlite3_close(m_pDatabase);
         m_pDatabase = nullptr;
         m_bOpenFailed = true;
@@ -201,6 +226,7 @@ bool SQLite3Manager::initSQLite3Manager() {
     if (userRow == 0) {
         if (!writeFirstRunRows()) {
             engine::log("DB ERROR : the first-run rows could not be written; the next start tries again");
+            faults->report(StartupFaults::kDatabase, "the first-run rows cannot be written");
         }
     } else if (userRow > 0) {
         completeMissingRows();
@@ -211,7 +237,31 @@ bool SQLite3Manager::initSQLite3Manager() {
     LoadExploData();
     LoadStageData();
     LoadTributeData();
+    logLoadedProgress();
     return true;
+}
+
+void SQLite3Manager::logLoadedProgress() {
+    const GameInfoMgr* game = GameInfoMgr::getInstance();
+    const WorldMapMgr* world = WorldMapMgr::getInstance();
+    int cleared = 0;
+    int stars = 0;
+    for (const STAGE_INFO& info : world->stageInfo) {
+        if (info.nTime > 0) ++cleared;
+        stars += info.nStar;
+    }
+    std::string tributes;
+    for (const CONTINENT_TRIBUTE& t : world->continentTribute) {
+        if (t.nYear == 0 && t.nMon == 0 && t.nDay == 0 && t.nHour == 0) continue;
+        char text[64];
+        std::snprintf(text, sizeof text, " %d:%d/%d/%d/%d", t.nContinent, t.nYear, t.nMon, t.nDay, t.nHour);
+        tributes += text;
+    }
+    engine::log("SQLite3Manager: loaded stage %d, broccoli %d, dna %d, gold %d, type %d, stamina %d, %d stages "
+                "cleared with %d stars, tributes%s",
+                game->getDoStage(), game->getBroccoli(), game->getDna(), game->getGold(),
+                static_cast<int>(game->getTadpoleType()), ExploMgr::getInstance()->getStamina(), cleared, stars,
+                tributes.empty() ? " none" : tributes.c_str());
 }
 
 bool SQLite3Manager::CreateTable(const char* sql, const char* errorText) {
@@ -227,6 +277,24 @@ bool SQLite3Manager::CreateTable(const char* sql, const char* errorText) {
     return rc == SQLITE_OK;
 }
 
+std::string SQLite3Manager::quickCheck() {
+    Statement check(m_pDatabase, "PRAGMA quick_check;");
+    if (check.step() != SQLITE_ROW) {
+        return sqlite3_errmsg(m_pDatabase);
+    }
+    return check.columnText(0);
+}
+
+bool SQLite3Manager::folderWritable() {
+    if (sqlite3_db_readonly(m_pDatabase, "main") == 1) {
+        return false;
+    }
+    // The rollback journal is made beside the file at every write.
+    const std::string::size_type slash = m_strDBPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : m_strDBPath.substr(0, slash + 1);
+    return ::access(folder.c_str(), W_OK) == 0;
+}
+
 int SQLite3Manager::userRowState() {
     Statement select(m_pDatabase, "SELECT 1 FROM User LIMIT 1;");
     const int rc = select.step();
@@ -234,18 +302,28 @@ int SQLite3Manager::userRowState() {
 }
 
 bool SQLite3Manager::runInTransaction(bool (SQLite3Manager::*writer)()) {
+    return runInTransaction([this, writer] { return (this->*writer)(); });
+}
+
+bool SQLite3Manager::runInTransaction(const std::function<bool()>& writer) {
+    if (m_pDatabase == nullptr) {
+        return false;
+    }
     if (sqlite3_exec(m_pDatabase, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) {
         engine::log("SQLite3Manager: cannot begin a transaction: %s", sqlite3_errmsg(m_pDatabase));
         return false;
     }
-    if ((this->*writer)() && sqlite3_exec(m_pDatabase, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    if (writer() && sqlite3_exec(m_pDatabase, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK) {
         return true;
     }
     sqlite3_exec(m_pDatabase, "ROLLBACK;", nullptr, nullptr, nullptr);
     return false;
 }
 
-bool SQLite3Manager::writeFirstRunRows() { return runInTransaction(&SQLite3Manager::writeAllFirstRunRows); }
+bool SQLite3Manager::writeFirstRunRows() {
+    engine::log("SQLite3Manager: writing the first-run rows");
+    return runInTransaction(&SQLite3Manager::writeAllFirstRunRows);
+}
 
 bool SQLite3Manager::writeAllFirstRunRows() {
     if (InsertInitUserData() != SQLITE_DONE || InsertInitGameData() != SQLITE_DONE ||
@@ -450,6 +528,8 @@ int SQLite3Manager::UpdateUserData() {
 
 int SQLite3Manager::UpdateGameData() {
     const GameInfoMgr* game = GameInfoMgr::getInstance();
+    engine::log("SQLite3Manager: GameData broccoli %d, dna %d, gold %d, stage %d, type %d", game->getBroccoli(),
+                game->getDna(), game->getGold(), game->getDoStage(), static_cast<int>(game->getTadpoleType()));
     Statement update(m_pDatabase, "UPDATE GameData SET Bro = ?, Dna = ?, Gold = ?, Stage = ?, Lv = ?;");
     return update.bind(game->getBroccoli())
         .bind(game->getDna())
@@ -473,6 +553,8 @@ int SQLite3Manager::UpdateOptionData() {
 
 int SQLite3Manager::UpdateExploData() {
     const ExploMgr* explo = ExploMgr::getInstance();
+    engine::log("SQLite3Manager: Explo stamina %d at %d/%d/%d/%d", explo->getStamina(), explo->getStaminaDateY(),
+                explo->getStaminaDateM(), explo->getStaminaDateD(), explo->getStaminaDateH());
     Statement update(m_pDatabase, "UPDATE Explo SET Stamina = ?, StaminaDateY = ?, StaminaDateM = ?, StaminaDateD = ?, "
                                   "StaminaDateH = ?;");
     return update.bind(explo->getStamina())
@@ -484,17 +566,22 @@ int SQLite3Manager::UpdateExploData() {
 }
 
 int SQLite3Manager::UpdateStageData(STAGE_INFO info) {
+    engine::log("SQLite3Manager: Stage %d time %d, stars %d, last time %d, last stars %d", info.nStage, info.nTime,
+                info.nStar, info.nLastTime, info.nLastStar);
     Statement update(m_pDatabase, "UPDATE Stage SET Time = ?, Star = ?, LastTime = ?, LastStar = ? WHERE Row = ?;");
     return update.bind(info.nTime).bind(info.nStar).bind(info.nLastTime).bind(info.nLastStar).bind(info.nStage).step();
 }
 
 int SQLite3Manager::UpdateTributeData(CONTINENT_TRIBUTE info) {
+    engine::log("SQLite3Manager: Tribute %d at %d/%d/%d/%d", info.nContinent, info.nYear, info.nMon, info.nDay,
+                info.nHour);
     Statement update(m_pDatabase, "UPDATE Tribute SET Year = ?, Mon = ?, Day = ?, Hour = ? WHERE Row = ?;");
     return update.bind(info.nYear).bind(info.nMon).bind(info.nDay).bind(info.nHour).bind(info.nContinent).step();
 }
 
 bool SQLite3Manager::saveAllProgress() {
     if (!m_pDatabase) return false;
+    engine::log("SQLite3Manager: saving all the progress");
     if (runInTransaction(&SQLite3Manager::writeAllProgress)) return true;
     engine::log("DB ERROR : the restored progress could not be saved; the stored progress is kept");
     return false;
@@ -524,6 +611,19 @@ bool SQLite3Manager::writeAllProgress() {
     return true;
 }
 
+bool SQLite3Manager::saveStageResult(const STAGE_INFO& info) {
+    return runInTransaction([this, &info] { return UpdateStageData(info) == SQLITE_DONE && UpdateGameData() == SQLITE_DONE; });
+}
+
+bool SQLite3Manager::saveTributeCollection(const CONTINENT_TRIBUTE& tribute) {
+    return runInTransaction(
+        [this, &tribute] { return UpdateTributeData(tribute) == SQLITE_DONE && UpdateGameData() == SQLITE_DONE; });
+}
+
+bool SQLite3Manager::saveExploration() {
+    return runInTransaction([this] { return UpdateExploData() == SQLITE_DONE && UpdateGameData() == SQLITE_DONE; });
+}
+
 std::string SQLite3Manager::LoadUUIDData() {
     Statement select(m_pDatabase, "SELECT uuid FROM UUID ORDER BY Row LIMIT 1;");
     return select.step() == SQLITE_ROW ? select.columnText(0) : std::string();
@@ -551,13 +651,21 @@ void SQLite3Manager::writeFile(const char* name, const char* data, int length) {
     if (name == nullptr || length < 0 || (data == nullptr && length > 0)) {
         return;
     }
-    std::FILE* file = std::fopen(writablePath(name).c_str(), "wb");
+    // Written beside the file, then renamed over it: a process stopped half-way leaves the old file
+    // whole rather than a short one.
+    const std::string path = writablePath(name);
+    const std::string part = path + ".part";
+    std::FILE* file = std::fopen(part.c_str(), "wb");
     if (file == nullptr) {
         return;
     }
-    std::fwrite(data, 1, static_cast<size_t>(length), file);
-    std::fflush(file);
-    std::fclose(file);
+    const bool written = std::fwrite(data, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length) &&
+                         std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || std::rename(part.c_str(), path.c_str()) != 0) {
+        engine::log("SQLite3Manager: %s could not be written", name);
+        std::remove(part.c_str());
+    }
 }
 
 int SQLite3Manager::readSideFile(const char* name, int& value) {

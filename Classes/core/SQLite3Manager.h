@@ -2,6 +2,7 @@
 // update per table between the tables and the managers, and the language side file.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/WorldMapMgr.h"
@@ -59,6 +60,14 @@ public:
     // the 12 Tribute rows) in one transaction: a process killed half-way leaves the old progress.
     // False, with nothing written, when a statement fails.
     bool saveAllProgress();
+    // Writes that belong together, each pair in one transaction, so that a process killed between
+    // them can neither grant a reward twice nor keep a reward that was never paid for: the GameData
+    // row from the managers with the Stage row of a stage result, with the Tribute row of a
+    // collection, or with the Explo row of a paid exploration. False, with nothing written, when a
+    // statement fails.
+    bool saveStageResult(const STAGE_INFO& info);
+    bool saveTributeCollection(const CONTINENT_TRIBUTE& tribute);
+    bool saveExploration();
 
     // The UUID table, which the game neither reads nor writes.
     std::string LoadUUIDData();
@@ -84,6 +93,10 @@ private:
     SQLite3Manager() = default;
     ~SQLite3Manager();
 
+    // "ok", or the first problem SQLite's quick check finds (or why it could not look).
+    std::string quickCheck();
+    // Whether the database file and its folder (where the journal goes) can be written.
+    bool folderWritable();
     // 1 when the User table has a row, 0 when it has none, -1 when it cannot be read.
     int userRowState();
     // The first-run rows, all or nothing.
@@ -92,6 +105,10 @@ private:
     // values; rows that exist are not touched.
     void completeMissingRows();
     bool runInTransaction(bool (SQLite3Manager::*writer)());
+    bool runInTransaction(const std::function<bool()>& writer);
+    // One line with what the loads gave: reached stage, resources, unit type, stamina, the stages
+    // cleared and their stars, and each collected tribute's time.
+    void logLoadedProgress();
     bool writeAllFirstRunRows();
     bool writeMissingRows();
     bool writeAllProgress();

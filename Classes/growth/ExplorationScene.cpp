@@ -7,6 +7,7 @@
 #include "core/GameInfoMgr.h"
 #include "core/LanguageMgr.h"
 #include "core/ResourceManager.h"
+#include "core/SQLite3Manager.h"
 #include "core/ScreenScene.h"
 #include "core/SoundManager.h"
 #include "growth/ExploRules.h"
@@ -233,19 +234,30 @@ void ExplorationScene::endExplo(engine::Ref*) {
     const int roll = engine::sys::rand();
     const SEARCH_AREA_INFO row = ExploRules::currentRow();
     const float rate = m_bGoldMode ? row.fGoldPercent : row.fStaminaPercent;
-    if (ExploRules::succeeds(rate, roll)) {
-        ExploMgr::getInstance()->resultExplo(m_bGoldMode);
+    const bool found = ExploRules::succeeds(rate, roll);
+    ExploMgr* explo = ExploMgr::getInstance();
+    // The payment and the find are saved in one transaction: a process stopped between two saves
+    // would keep a find that was never paid for.
+    if (found) explo->creditFind();
+    if (m_bGoldMode) {
+        GameInfoMgr::getInstance()->changeGold(-row.nGold);
+    } else {
+        explo->takeStamina(row.nStamina);
+    }
+    engine::log("ExplorationScene: exploration paid with %s, %s", m_bGoldMode ? "gold" : "stamina",
+                found ? "found" : "nothing found");
+    SQLite3Manager* database = SQLite3Manager::getInstance();
+    if (database->saveExploration()) {
+        database->LoadExploData();
+    } else {
+        engine::log("ExplorationScene: the exploration's payment and find were not saved");
+    }
+    if (found) {
         openPopupExploResult();
     } else {
         noSearch();
     }
-    if (m_bGoldMode) {
-        GameInfoMgr::getInstance()->changeGold(-row.nGold);
-        GameInfoMgr::getInstance()->updateGameData();
-    } else {
-        ExploMgr::getInstance()->spendStamina(row.nStamina);
-        if (m_pStaminaLabel) m_pStaminaLabel->setString(std::to_string(ExploMgr::getInstance()->getStamina()));
-    }
+    if (!m_bGoldMode && m_pStaminaLabel) m_pStaminaLabel->setString(std::to_string(explo->getStamina()));
 }
 
 void ExplorationScene::noSearch() {

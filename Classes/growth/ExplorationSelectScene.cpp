@@ -192,14 +192,7 @@ void ExplorationSelectScene::onTouchMoved(engine::Touch* touch) {
 void ExplorationSelectScene::onTouchEnded(engine::Touch* touch) {
     if (GameInfoMgr::getInstance()->getNewContinent() || !m_bCloudOpened) return;
     const engine::Point point = touch->getLocation();
-    if (m_pOption && m_pOption->getActivation()) {
-        m_pOption->touchEnded(point);
-        return;
-    }
-    if (m_pPopup->getActivation()) {
-        m_pPopup->touchEnded(point);
-        return;
-    }
+    if (popupTouchEnded(point)) return;
     if (m_pExitPopup->getActivation() || (m_pTribute && m_pTribute->getActivation())) return;
     m_pTopMenu->touchEndEvent(point);
     screenButtonsTouchEnded(point);

@@ -350,6 +350,7 @@ void SubMenuEvolution::evolStartAni(engine::Ref*) {
     } else {
         game->setIsEvol(false);
     }
+    engine::log("SubMenuEvolution: attempt at type %d with %d slots paid: %s", type, n, success ? "success" : "failure");
     game->updateGameData();
 
     m_bEvolIng = true;

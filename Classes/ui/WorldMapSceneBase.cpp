@@ -237,3 +237,15 @@ void WorldMapSceneBase::screenButtonsTouchEnded(const engine::Point& point) {
         if (button) button->touchEnded(point, 1, 1);
     }
 }
+
+bool WorldMapSceneBase::popupTouchEnded(const engine::Point& point) {
+    if (m_pOption && m_pOption->getActivation()) {
+        m_pOption->touchEnded(point);
+        return true;
+    }
+    if (m_pPopup->getActivation()) {
+        m_pPopup->touchEnded(point);
+        return true;
+    }
+    return false;
+}

@@ -89,6 +89,9 @@ protected:
     void menuButtonsTouchBegan(const engine::Point& point);
     void screenButtonsTouchMoved(const engine::Point& point);
     void screenButtonsTouchEnded(const engine::Point& point);
+    // An ended touch for the open option pop-up, else the open message pop-up; false when neither
+    // is open.
+    bool popupTouchEnded(const engine::Point& point);
     // The evolution page: the button sound, then the scene change.
     static void goToEvolution();
 

@@ -97,6 +97,16 @@ struct Assets {
     }
 };
 
+// Parsed data lives for the process in the game: freeing it is not part of the parse. It is freed
+// every kDrainEvery parses, outside the timing, so the pause's own cost (about a microsecond)
+// stays out of the figure.
+void drainInRounds(benchmark::State& state, engine::AutoreleasePool& pool, long& parsed) {
+    if (++parsed % kDrainEvery != 0) return;
+    state.PauseTiming();
+    pool.drain();
+    state.ResumeTiming();
+}
+
 // The bytes handled per iteration as the time a kilobyte takes ("ns_per_KB"), and with `rate`
 // also as Google Benchmark's bytes per second.
 void reportBytes(benchmark::State& state, std::size_t bytes, bool rate) {
@@ -115,13 +125,7 @@ void BM_ParseFile(benchmark::State& state) {
     for (auto _ : state) {
         STSpriteData* data = SpriteManager::parseData(buffer, "bench.ap", SpriteManager::kHueNone);
         benchmark::DoNotOptimize(data);
-        // Parsed data lives for the process in the game: freeing it is not part of the parse. It is
-        // freed in rounds, so the pause's own cost (about a microsecond) stays out of the figure.
-        if (++parsed % kDrainEvery == 0) {
-            state.PauseTiming();
-            pool.drain();
-            state.ResumeTiming();
-        }
+        drainInRounds(state, pool, parsed);
     }
     buffer->release();
     reportBytes(state, bytes.size(), true);
@@ -167,11 +171,7 @@ void BM_ParseFileAllHue(benchmark::State& state) {
     long parsed = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(SpriteManager::parseData(buffer, "bench.ap", SpriteManager::kHueAll));
-        if (++parsed % kDrainEvery == 0) {
-            state.PauseTiming();
-            pool.drain();
-            state.ResumeTiming();
-        }
+        drainInRounds(state, pool, parsed);
     }
     buffer->release();
     reportBytes(state, bytes.size(), true);

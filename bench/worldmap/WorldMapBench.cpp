@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 #include "HeadlessScreen.h"
 #include "Manager/DRUSpriteNode.h"
@@ -117,6 +118,17 @@ private:
     long m_frames = 0;
 };
 
+// The tribute pop-up (z 5) and a flight of items (z 2) on `scene`, as the world map has them.
+std::pair<PopupTribute*, WorldMapGetAreaItemLayer*> addTributeNodes(engine::Scene* scene) {
+    PopupTribute* popup = PopupTribute::create();
+    popup->initPopupTribute();
+    scene->addChild(popup, 5);
+    WorldMapGetAreaItemLayer* flight = WorldMapGetAreaItemLayer::create();
+    flight->initWorldMapGetAreaItemLayer();
+    scene->addChild(flight, 2);
+    return {popup, flight};
+}
+
 void BM_TributeFrame(benchmark::State& state) {
     engine::LogCapture quiet;
     Campaign campaign;
@@ -125,12 +137,7 @@ void BM_TributeFrame(benchmark::State& state) {
     if (!context) return;
     {
         engine::Scene* scene = engine::Scene::create();
-        PopupTribute* popup = PopupTribute::create();
-        popup->initPopupTribute();
-        scene->addChild(popup, 5);
-        WorldMapGetAreaItemLayer* flight = WorldMapGetAreaItemLayer::create();
-        flight->initWorldMapGetAreaItemLayer();
-        scene->addChild(flight, 2);
+        auto [popup, flight] = addTributeNodes(scene);
         auto* driver = benchscreen::addDriver<TributeDriver>(scene, popup, flight);
         engine::Director::getInstance()->runWithScene(scene);
         engine::Director::getInstance()->stepFrame(0.0f);
@@ -152,9 +159,7 @@ void BM_TributeFrameBareNodes(benchmark::State& state) {
     if (!context) return;
     {
         engine::Scene* scene = engine::Scene::create();
-        PopupTribute* popup = PopupTribute::create();
-        popup->initPopupTribute();
-        scene->addChild(popup, 5);
+        auto [popup, flight] = addTributeNodes(scene);
         popup->setVisible(true);
         popup->getInfoLayer()->setVisible(true);
         popup->getInfoLayer()->setPositionY(23.0f);
@@ -162,10 +167,7 @@ void BM_TributeFrameBareNodes(benchmark::State& state) {
             popup->getFirework(i)->setPosition(400.0f + 150.0f * static_cast<float>(i), 400.0f);
             popup->getFirework(i)->setVisible(true);
         }
-        WorldMapGetAreaItemLayer* flight = WorldMapGetAreaItemLayer::create();
-        flight->initWorldMapGetAreaItemLayer();
         flight->setVisible(true);
-        scene->addChild(flight, 2);
         auto* driver = benchscreen::addDriver<BareDriver>(scene, flight);
         engine::Director::getInstance()->runWithScene(scene);
         engine::Director::getInstance()->stepFrame(0.0f);

@@ -14,6 +14,7 @@
 #include "core/LanguageMgr.h"
 #include "PersistFixture.h"
 #include "core/SQLite3ManagerUUID.h"
+#include "core/StartupFaults.h"
 #include "engine/base/Log.h"
 #include "engine/platform/SystemSeam.h"
 
@@ -297,6 +298,20 @@ TEST_F(DatabaseTest, UnusableFileKeepsTheManagersAndLosesNothing) {
         {"a folder in its place", [](const std::string& path) { std::filesystem::create_directory(path); }},
         {"not a database",
          [](const std::string& path) { std::ofstream(path, std::ios::binary) << std::string(4096, 'x'); }},
+        {"a damaged page",
+         [](const std::string& path) {
+             {
+                 RawDatabase raw(path);
+                 raw.exec("PRAGMA page_size = 4096;");
+                 raw.exec("CREATE TABLE IF NOT EXISTS GameData( Row INTEGER PRIMARY KEY, Bro INTEGER, Dna INTEGER, "
+                          "Gold INTEGER, Stage INTEGER, Lv INTEGER );"
+                          "INSERT INTO GameData VALUES (0, 1, 2, 3, 4, 5);");
+             }
+             // The header and the schema stay; the GameData table's page is overwritten.
+             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(4096);
+             file << std::string(4096, '\x5a');
+         }},
     };
     for (const auto& c : cases) {
         qmtest::TempFolder place;
@@ -314,6 +329,9 @@ TEST_F(DatabaseTest, UnusableFileKeepsTheManagersAndLosesNothing) {
         db()->UpdateGameData(); // does nothing
         db()->LoadTributeData();
         EXPECT_FALSE(db()->initSQLite3Manager()) << c.what << ": stays closed for the run";
+        const auto& faults = StartupFaults::getInstance()->faults();
+        ASSERT_FALSE(faults.empty()) << c.what;
+        EXPECT_EQ(faults.front().area, StartupFaults::kDatabase) << c.what;
         if (!before.empty()) {
             EXPECT_EQ(fileBytes(path), before) << c.what;
         }
@@ -493,6 +511,83 @@ TEST(UuidTest, GeneratorHelpersFollowTheClockAndTheSeed) {
     EXPECT_EQ(first[15], 0x55);
     g_nSeed = (expected >> 32) ^ (expected & 0xffffffffull);
     for (int i = 0; i < 14; ++i) EXPECT_EQ(static_cast<unsigned char>(first[i]), _rand() & 0xff) << i;
+}
+
+// A reward and the record that marks it taken are saved together: a process that dies after the
+// first of the two writes leaves neither, so the reward can be neither lost with the record kept
+// nor granted a second time.
+struct PairedSave {
+    const char* name;
+    const char* otherRow; // the row saved beside GameData, as it reads afterwards
+    std::function<bool(SQLite3Manager*)> save;
+};
+
+TEST_F(DatabaseTest, PairedSavesAreAllOrNothingWhenTheProcessDiesBetweenThem) {
+    const PairedSave cases[] = {
+        {"stage result", "SELECT Time, Star, LastTime, LastStar FROM Stage WHERE Row = 17;",
+         [](SQLite3Manager* database) {
+             STAGE_INFO info;
+             info.nStage = 17;
+             info.nTime = 42;
+             info.nStar = 3;
+             info.nLastTime = 42;
+             info.nLastStar = 3;
+             return database->saveStageResult(info);
+         }},
+        {"tribute", "SELECT Year, Mon, Day, Hour FROM Tribute WHERE Row = 3;",
+         [](SQLite3Manager* database) {
+             CONTINENT_TRIBUTE tribute;
+             tribute.nContinent = 3;
+             tribute.nYear = 126;
+             tribute.nMon = 11;
+             tribute.nDay = 1;
+             tribute.nHour = 10;
+             return database->saveTributeCollection(tribute);
+         }},
+        {"exploration", "SELECT Stamina, StaminaDateH FROM Explo;",
+         [](SQLite3Manager* database) {
+             ExploMgr::getInstance()->takeStamina(2);
+             return database->saveExploration();
+         }},
+    };
+    for (const PairedSave& c : cases) {
+        SCOPED_TRACE(c.name);
+        qmtest::resetManagers();
+        db()->closeDatabase();
+        std::filesystem::remove(dbPath());
+        ASSERT_TRUE(db()->initSQLite3Manager());
+        std::string before;
+        {
+            RawDatabase raw(dbPath());
+            raw.exec("UPDATE GameData SET Gold = 100;");
+            before = raw.value(c.otherRow);
+            // GameData is written second: the process dies after the other row's write.
+            raw.exec("CREATE TRIGGER die_between AFTER UPDATE ON GameData BEGIN SELECT qm_test_die(); END;");
+        }
+        EXPECT_EXIT(
+            {
+                sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(&registerDie));
+                db()->closeDatabase();
+                db()->initSQLite3Manager();
+                GameInfoMgr::getInstance()->changeGold(500);
+                c.save(db());
+                _exit(0);
+            },
+            ::testing::ExitedWithCode(7), "");
+        RawDatabase raw(dbPath());
+        EXPECT_EQ(raw.value("SELECT Gold FROM GameData;"), "100");
+        EXPECT_EQ(raw.value(c.otherRow), before);
+        EXPECT_EQ(raw.value("PRAGMA integrity_check;"), "ok");
+
+        // Without the trigger both rows go in.
+        raw.exec("DROP TRIGGER die_between;");
+        db()->closeDatabase();
+        ASSERT_TRUE(db()->initSQLite3Manager());
+        GameInfoMgr::getInstance()->changeGold(500);
+        EXPECT_TRUE(c.save(db()));
+        EXPECT_EQ(raw.value("SELECT Gold FROM GameData;"), "600");
+        EXPECT_NE(raw.value(c.otherRow), before);
+    }
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 // Interface texts: the language and column map, the bounded formatter, table reading and damage.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/DefaultData.h"
 #include "core/LanguageMgr.h"
+#include "core/StartupFaults.h"
 #include "TempFolder.h"
 #include "TextTableWriter.h"
 #include "engine/base/Log.h"
@@ -314,3 +318,53 @@ TEST(LanguageMgrSamplePack, EveryShownIdHasATextInEveryColumn) {
 }
 
 } // namespace
+
+// A start-up file that is missing or damaged is listed among the start-up's faults, by the part it
+// is about; a sound one clears its part again.
+TEST(StartupFaultsTest, DamagedStartUpFilesAreListedByTheirPart) {
+    qmtest::TempFolder folder;
+    const std::vector<std::string> savedRoots = engine::FileUtils::getInstance().getSearchRoots();
+    engine::FileUtils::getInstance().setSearchRoots({folder.root()});
+    StartupFaults* faults = StartupFaults::getInstance();
+    const std::vector<std::uint8_t> encoded = texttable::encode(sampleRows(20));
+    const std::string table(encoded.begin(), encoded.end());
+    const struct {
+        const char* what;
+        const char* file;
+        std::string bytes; // "" removes the file
+        std::function<void()> read;
+        const char* area;  // nullptr: no fault
+    } cases[] = {
+        {"a sound text table", LanguageMgr::kTableFile, table, [] { LanguageMgr::getInstance()->loadUIStr(); }, nullptr},
+        {"a text table cut short", LanguageMgr::kTableFile, table.substr(0, table.size() / 2),
+         [] { LanguageMgr::getInstance()->loadUIStr(); }, StartupFaults::kTextTable},
+        {"no text table", LanguageMgr::kTableFile, "", [] { LanguageMgr::getInstance()->loadUIStr(); },
+         StartupFaults::kTextTable},
+        {"a data sheet that is no workbook", DefaultData::kDataFileName, "<html></html>",
+         [] { DefaultData::getInstance()->initDefaultData(); }, StartupFaults::kDataSheet},
+        {"a workbook without the game's sheets", DefaultData::kDataFileName,
+         "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+         "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet ss:Name=\"Tribute\"><Table/>"
+         "</Worksheet></Workbook>",
+         [] { DefaultData::getInstance()->initDefaultData(); }, StartupFaults::kDataSheet},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        faults->clearAll();
+        if (c.bytes.empty()) {
+            std::filesystem::remove(folder.path(c.file));
+        } else {
+            folder.writeFile(c.file, c.bytes);
+        }
+        c.read();
+        if (c.area == nullptr) {
+            EXPECT_FALSE(faults->any());
+        } else {
+            ASSERT_TRUE(faults->any());
+            EXPECT_EQ(faults->faults().front().area, c.area);
+        }
+    }
+    faults->clearAll();
+    LanguageMgr::getInstance()->setUIStrData(nullptr, 0);
+    engine::FileUtils::getInstance().setSearchRoots(savedRoots);
+}

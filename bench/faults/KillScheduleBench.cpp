@@ -1,0 +1,63 @@
+// The long kill schedule as a benchmark: one pass of QM_KILLS (default 60) kills of the host on one
+// data folder, played by the campaign bot, with the driver's figures as counters and the whole report
+// printed. A fault found is reported as the benchmark's error.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "KillRestart.h"
+
+namespace {
+
+int fromEnvironment(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::atoi(text) : fallback;
+}
+
+void BM_KillSchedule(benchmark::State& state) {
+    for (auto _ : state) {
+        char pattern[] = "/tmp/qm-kills-XXXXXX";
+        const char* folder = mkdtemp(pattern);
+        if (!folder) {
+            state.SkipWithError("no temporary folder");
+            return;
+        }
+        killrun::Options options;
+        options.hostProgram = QM_HOST_PROGRAM;
+        options.environment = {"ASAN_OPTIONS=handle_segv=0:intercept_tls_get_addr=0:detect_leaks=1",
+                               std::string("LSAN_OPTIONS=suppressions=") + QM_LSAN_SUPPRESSIONS +
+                                   ":print_suppressions=0"};
+        options.folder = folder;
+        options.seed = static_cast<std::uint64_t>(fromEnvironment("QM_KILL_SEED", 11));
+        options.kills = fromEnvironment("QM_KILLS", 60);
+        options.randomPercent = 30;
+        options.randomMaxMs = 15000;
+        options.momentTimeoutMs = 90000;
+        options.player = [](int index, const killrun::Progress&) {
+            return std::vector<std::string>{"--headless", "--fixed-dt", "--seed", std::to_string(7 + index), "--bot",
+                                            std::to_string(3 + index)};
+        };
+        options.progressLine = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+        const killrun::Report report = killrun::run(options);
+        std::fprintf(stderr, "%s", report.summary().c_str());
+        state.counters["kills"] = report.kills;
+        state.counters["restarts"] = report.restarts;
+        state.counters["loads_checked"] = report.loadsChecked;
+        state.counters["random_kills"] = report.randomKills;
+        state.counters["moments_missed"] = report.timeouts;
+        int hit = 0;
+        for (const auto& [name, n] : report.momentsHit) hit += n;
+        state.counters["moments_hit"] = hit;
+        state.counters["reached_stage"] = report.last.stage;
+        state.counters["faults"] = static_cast<double>(report.faults.size());
+        if (!report.faults.empty()) state.SkipWithError(report.faults.front().c_str());
+        if (!std::getenv("QM_KEEP_KILL_FOLDER")) std::filesystem::remove_all(folder);
+    }
+}
+BENCHMARK(BM_KillSchedule)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace

@@ -1,0 +1,633 @@
+// The kill-and-restart driver: host runs, seeded kills, the saved progress read from a copy and checked.
+#include "KillRestart.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace killrun {
+
+namespace {
+
+constexpr const char* kDatabase = "QMV.Vexlo";
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The bytes of a file from `offset` on.
+std::string fileTail(const std::string& path, std::size_t offset) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    in.seekg(static_cast<std::streamoff>(offset));
+    if (!in) return {};
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs a query on the copy and calls `row` with each row's whole-number columns.
+bool query(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& row, std::string& error) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        error = std::string(sql) + ": " + sqlite3_errmsg(db);
+        return false;
+    }
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) row(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        error = std::string(sql) + ": " + sqlite3_errmsg(db);
+        return false;
+    }
+    return true;
+}
+
+int count(sqlite3* db, const char* table, std::string& error) {
+    int n = -1;
+    const std::string sql = std::string("SELECT COUNT(*) FROM ") + table + ";";
+    query(db, sql.c_str(), [&](sqlite3_stmt* s) { n = sqlite3_column_int(s, 0); }, error);
+    return n;
+}
+
+std::string join(const std::array<int, 4>& v, char separator) {
+    return std::to_string(v[0]) + separator + std::to_string(v[1]) + separator + std::to_string(v[2]) + separator +
+           std::to_string(v[3]);
+}
+
+// The number after `key` in `line` (from its first occurrence), or false.
+bool numbersAfter(const std::string& line, const char* key, const char* format, int* a, int* b, int* c, int* d,
+                  int* e) {
+    const std::string::size_type at = line.find(key);
+    if (at == std::string::npos) return false;
+    const int wanted = 5 - (e == nullptr) - (d == nullptr);
+    return std::sscanf(line.c_str() + at, format, a, b, c, d, e) == wanted;
+}
+
+} // namespace
+
+Progress Progress::firstRun() {
+    Progress p;
+    p.exists = true;
+    p.integrity = "ok";
+    p.userRows = p.gameRows = p.optionRows = p.exploRows = 1;
+    p.stageRows = 248;
+    p.tributeRows = 12;
+    return p;
+}
+
+std::string Progress::loadedLine() const {
+    const Progress& p = firstRunDone() ? *this : firstRun();
+    int cleared = 0;
+    int stars = 0;
+    for (const auto& s : p.stages) {
+        if (s[0] > 0) ++cleared;
+        stars += s[1];
+    }
+    std::string tributesText;
+    for (std::size_t c = 0; c < p.tributes.size(); ++c) {
+        const auto& t = p.tributes[c];
+        if (t[0] == 0 && t[1] == 0 && t[2] == 0 && t[3] == 0) continue;
+        tributesText += " " + std::to_string(c) + ":" + join(t, '/');
+    }
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "SQLite3Manager: loaded stage %d, broccoli %d, dna %d, gold %d, type %d, stamina %d, %d stages "
+                  "cleared with %d stars, tributes%s",
+                  p.stage, p.broccoli, p.dna, p.gold, p.type, p.stamina, cleared, stars,
+                  tributesText.empty() ? " none" : "");
+    return std::string(text) + tributesText;
+}
+
+std::string Progress::digest() const {
+    std::ostringstream out;
+    out << "stage " << stage << " bro " << broccoli << " dna " << dna << " gold " << gold << " type " << type
+        << " stamina " << stamina << " at " << join(staminaDate, '/');
+    for (std::size_t s = 0; s < stages.size(); ++s) {
+        if (stages[s] != std::array<int, 4>{}) out << " s" << s << "=" << join(stages[s], ',');
+    }
+    for (std::size_t c = 0; c < tributes.size(); ++c) {
+        if (tributes[c] != std::array<int, 4>{}) out << " t" << c << "=" << join(tributes[c], '/');
+    }
+    return out.str();
+}
+
+Progress readProgress(const std::string& folder, const std::string& scratch) {
+    Progress p;
+    const fs::path source = fs::path(folder) / kDatabase;
+    std::error_code ec;
+    if (!fs::exists(source, ec)) return p;
+    p.exists = true;
+    fs::remove_all(scratch, ec);
+    fs::create_directories(scratch, ec);
+    const fs::path copy = fs::path(scratch) / kDatabase;
+    fs::copy_file(source, copy, ec);
+    if (ec) {
+        p.error = "cannot copy the database: " + ec.message();
+        return p;
+    }
+    // The journal a kill leaves beside the file belongs to it: the copy rolls it back as the game would.
+    const fs::path journal = fs::path(folder) / (std::string(kDatabase) + "-journal");
+    if (fs::exists(journal, ec)) fs::copy_file(journal, fs::path(scratch) / journal.filename(), ec);
+
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        p.error = std::string("cannot open the copy: ") + (db ? sqlite3_errmsg(db) : "?");
+        sqlite3_close(db);
+        return p;
+    }
+    std::string error;
+    query(db, "PRAGMA integrity_check;", [&](sqlite3_stmt* s) {
+        if (p.integrity.empty()) p.integrity = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    }, error);
+    int tables = 0;
+    query(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('User', 'GameData', 'Option', "
+              "'Explo', 'Stage', 'Tribute', 'UUID');",
+          [&](sqlite3_stmt* s) { tables = sqlite3_column_int(s, 0); }, error);
+    if (p.integrity == "ok" && tables > 0 && tables < 7) {
+        p.error = "only " + std::to_string(tables) + " of the 7 tables were made";
+    } else if (p.integrity == "ok" && tables == 7) {
+        p.userRows = count(db, "User", error);
+        p.gameRows = count(db, "GameData", error);
+        p.optionRows = count(db, "Option", error);
+        p.exploRows = count(db, "Explo", error);
+        p.stageRows = count(db, "Stage", error);
+        p.tributeRows = count(db, "Tribute", error);
+        query(db, "SELECT Bro, Dna, Gold, Stage, Lv FROM GameData ORDER BY Row;", [&](sqlite3_stmt* s) {
+            p.broccoli = sqlite3_column_int(s, 0);
+            p.dna = sqlite3_column_int(s, 1);
+            p.gold = sqlite3_column_int(s, 2);
+            p.stage = sqlite3_column_int(s, 3);
+            p.type = sqlite3_column_int(s, 4);
+        }, error);
+        query(db, "SELECT Stamina, StaminaDateY, StaminaDateM, StaminaDateD, StaminaDateH FROM Explo ORDER BY Row;",
+              [&](sqlite3_stmt* s) {
+                  p.stamina = sqlite3_column_int(s, 0);
+                  for (int i = 0; i < 4; ++i) p.staminaDate[static_cast<std::size_t>(i)] = sqlite3_column_int(s, i + 1);
+              },
+              error);
+        query(db, "SELECT Row, Time, Star, LastTime, LastStar FROM Stage ORDER BY Row;", [&](sqlite3_stmt* s) {
+            const int row = sqlite3_column_int(s, 0);
+            if (row < 0 || row >= 248) return;
+            for (int i = 0; i < 4; ++i) p.stages[static_cast<std::size_t>(row)][static_cast<std::size_t>(i)] = sqlite3_column_int(s, i + 1);
+        }, error);
+        query(db, "SELECT Row, Year, Mon, Day, Hour FROM Tribute ORDER BY Row;", [&](sqlite3_stmt* s) {
+            const int row = sqlite3_column_int(s, 0);
+            if (row < 0 || row >= 12) return;
+            for (int i = 0; i < 4; ++i) p.tributes[static_cast<std::size_t>(row)][static_cast<std::size_t>(i)] = sqlite3_column_int(s, i + 1);
+        }, error);
+    }
+    if (p.integrity.empty() && error.empty()) error = "integrity_check gave no row";
+    if (p.error.empty()) p.error = error;
+    sqlite3_close(db);
+    return p;
+}
+
+std::vector<std::string> checkProgress(const Progress& p) {
+    std::vector<std::string> problems;
+    if (!p.exists) return problems;
+    if (!p.error.empty()) problems.push_back("the database cannot be read: " + p.error);
+    if (p.integrity != "ok") {
+        problems.push_back("integrity_check: " + p.integrity);
+        return problems;
+    }
+    const bool none = p.userRows == 0 && p.gameRows == 0 && p.optionRows == 0 && p.exploRows == 0 &&
+                      p.stageRows == 0 && p.tributeRows == 0;
+    const bool whole = p.userRows == 1 && p.gameRows == 1 && p.optionRows == 1 && p.exploRows == 1 &&
+                       p.stageRows == 248 && p.tributeRows == 12;
+    if (!none && !whole) {
+        problems.push_back("first-run rows in part: User " + std::to_string(p.userRows) + ", GameData " +
+                           std::to_string(p.gameRows) + ", Option " + std::to_string(p.optionRows) + ", Explo " +
+                           std::to_string(p.exploRows) + ", Stage " + std::to_string(p.stageRows) + ", Tribute " +
+                           std::to_string(p.tributeRows));
+    }
+    if (!whole) return problems;
+    if (p.broccoli < 0 || p.dna < 0 || p.gold < 0) problems.push_back("a resource below 0: " + p.digest());
+    if (p.stage < 0 || p.stage > 248) problems.push_back("reached stage " + std::to_string(p.stage));
+    if (p.type < 1 || p.type > 45) problems.push_back("unit type " + std::to_string(p.type));
+    if (p.stamina < 0 || p.stamina > 5) problems.push_back("stamina " + std::to_string(p.stamina));
+    for (std::size_t s = 0; s < p.stages.size(); ++s) {
+        const auto& row = p.stages[s];
+        if (row[1] < 0 || row[1] > 3 || row[3] < 0 || row[3] > 3 || row[0] < 0 || row[2] < 0) {
+            problems.push_back("stage row " + std::to_string(s) + " out of range: " + join(row, ','));
+        }
+        // A win saves the reached stage before its result: a cleared stage lies below it.
+        if (row[0] > 0 && static_cast<int>(s) >= p.stage) {
+            problems.push_back("stage " + std::to_string(s) + " cleared but the reached stage is " +
+                               std::to_string(p.stage));
+        }
+    }
+    return problems;
+}
+
+std::vector<WriteGroup> loggedWrites(const std::string& log) {
+    std::vector<WriteGroup> groups;
+    // Lines that open a group of writes the game must commit together, and how many writes it holds.
+    const std::pair<const char*, int> openers[] = {
+        {"PopupIngameResult: saving stage", 2},
+        {"WorldMapLayer: tribute of continent", 2},
+        {"ExplorationScene: exploration paid", 2},
+    };
+    int open = 0; // writes the open group still waits for
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        bool opened = false;
+        for (const auto& [text, writes] : openers) {
+            if (line.find(text) != std::string::npos) {
+                groups.push_back({text, {}, static_cast<std::size_t>(writes)});
+                open = writes;
+                opened = true;
+            }
+        }
+        if (opened) continue;
+        if (line.find("SQLite3Manager: writing the first-run rows") != std::string::npos) {
+            groups.push_back({"first run", {Write{Write::Kind::FirstRun, {}}}, 1});
+            open = 0;
+            continue;
+        }
+        if (line.find("SQLite3Manager: saving all the progress") != std::string::npos) {
+            groups.push_back({"restore", {Write{Write::Kind::Restore, {}}}, 1});
+            open = -1; // the restore's own row writes follow
+            continue;
+        }
+        Write w{Write::Kind::GameData, {}};
+        auto& v = w.values;
+        if (numbersAfter(line, "SQLite3Manager: GameData", "SQLite3Manager: GameData broccoli %d, dna %d, gold %d, stage %d, type %d",
+                         &v[0], &v[1], &v[2], &v[3], &v[4])) {
+            w.kind = Write::Kind::GameData;
+        } else if (numbersAfter(line, "SQLite3Manager: Stage ", "SQLite3Manager: Stage %d time %d, stars %d, last time %d, last stars %d",
+                                &v[0], &v[1], &v[2], &v[3], &v[4])) {
+            w.kind = Write::Kind::Stage;
+        } else if (numbersAfter(line, "SQLite3Manager: Tribute ", "SQLite3Manager: Tribute %d at %d/%d/%d/%d", &v[0], &v[1],
+                                &v[2], &v[3], &v[4])) {
+            w.kind = Write::Kind::Tribute;
+        } else if (numbersAfter(line, "SQLite3Manager: Explo stamina", "SQLite3Manager: Explo stamina %d at %d/%d/%d/%d",
+                                &v[0], &v[1], &v[2], &v[3], &v[4])) {
+            w.kind = Write::Kind::Explo;
+        } else {
+            continue;
+        }
+        if (open == -1) continue; // inside a restore: its rows are the blob's
+        if (open > 0) {
+            groups.back().writes.push_back(w);
+            --open;
+        } else {
+            groups.push_back({"", {w}, 1});
+        }
+    }
+    return groups;
+}
+
+namespace {
+
+void apply(Progress& p, const Write& w) {
+    const auto& v = w.values;
+    switch (w.kind) {
+    case Write::Kind::GameData:
+        p.broccoli = v[0];
+        p.dna = v[1];
+        p.gold = v[2];
+        p.stage = v[3];
+        p.type = v[4];
+        break;
+    case Write::Kind::Stage:
+        if (v[0] >= 0 && v[0] < 248) p.stages[static_cast<std::size_t>(v[0])] = {v[1], v[2], v[3], v[4]};
+        break;
+    case Write::Kind::Tribute:
+        if (v[0] >= 0 && v[0] < 12) p.tributes[static_cast<std::size_t>(v[0])] = {v[1], v[2], v[3], v[4]};
+        break;
+    case Write::Kind::Explo:
+        p.stamina = v[0];
+        p.staminaDate = {v[1], v[2], v[3], v[4]};
+        break;
+    case Write::Kind::FirstRun:
+        p = Progress::firstRun();
+        break;
+    case Write::Kind::Restore:
+        break;
+    }
+}
+
+} // namespace
+
+std::vector<std::string> checkCommitted(const Progress& before, const Progress& after,
+                                        const std::vector<WriteGroup>& groups) {
+    std::vector<std::string> problems;
+    if (!after.firstRunDone() || after.integrity != "ok") return problems;
+    for (const WriteGroup& g : groups) {
+        if (g.what == "restore") return problems; // the blob's progress: compared by the next load only
+    }
+    Progress state = before.firstRunDone() ? before : Progress();
+    Progress beforeLast = state;
+    std::vector<std::string> inside; // digests of states inside a group: never to be found on disk
+    bool lastWhole = true; // the last group logged all its writes before the kill
+    for (const WriteGroup& g : groups) {
+        beforeLast = state;
+        for (std::size_t i = 0; i < g.writes.size(); ++i) {
+            apply(state, g.writes[i]);
+            if (i + 1 < g.expected) inside.push_back(state.digest());
+        }
+        lastWhole = g.writes.size() >= g.expected;
+    }
+    const std::string found = after.digest();
+    if ((lastWhole && found == state.digest()) || found == beforeLast.digest()) return problems;
+    for (const std::string& half : inside) {
+        if (half == found) {
+            problems.push_back("half of a save that must be whole was committed: " + found);
+            return problems;
+        }
+    }
+    problems.push_back("the saved progress is neither the last save nor the one before it:\n  found   " + found +
+                       "\n  last    " + state.digest() + "\n  before  " + beforeLast.digest());
+    return problems;
+}
+
+const std::vector<Moment>& campaignMoments() {
+    static const std::vector<Moment> moments = {
+        {"first-run writes", "initUserInfoMgr 4 SQLite3Manager", 0, 4000},
+        {"reached stage", "GAMEINFO_MGR->getDoStage() =", 0, 600},
+        {"stage result", "PopupIngameResult: saving stage", 0, 600},
+        {"tribute grant", "WorldMapLayer: tribute of continent", 0, 600},
+        {"evolution payment", "SubMenuEvolution: attempt", 0, 600},
+        {"exploration payment", "ExplorationScene: exploration paid", 0, 600},
+        {"cloud restore", "SQLite3Manager: saving all the progress", 0, 3000},
+    };
+    return moments;
+}
+
+std::string Report::summary() const {
+    std::ostringstream out;
+    out << "runs " << runs << ", kills " << kills << ", restarts " << restarts << ", ended on their own "
+        << endedOnTheirOwn << ", random kills " << randomKills << ", moments missed " << timeouts
+        << ", loads checked " << loadsChecked << ", faults " << faults.size() << "\n";
+    for (const auto& [name, n] : momentsHit) out << "  moment " << name << ": " << n << "\n";
+    for (const std::string& f : faults) out << "  FAULT " << f << "\n";
+    out << "  last saved: " << last.digest() << "\n";
+    return out.str();
+}
+
+namespace {
+
+// "YYYY-MM-DD HH:MM:SS" + hours.
+std::string clockPlus(const std::string& start, int hours) {
+    std::tm t{};
+    if (std::sscanf(start.c_str(), "%d-%d-%d %d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min,
+                    &t.tm_sec) != 6) {
+        return start;
+    }
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    const std::time_t seconds = timegm(&t) + static_cast<std::time_t>(hours) * 3600;
+    std::tm out{};
+    gmtime_r(&seconds, &out);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &out);
+    return text;
+}
+
+// One host process in a group of its own, its log in a file.
+class HostProcess {
+public:
+    bool start(const std::string& program, const std::vector<std::string>& args,
+               const std::vector<std::string>& environment, const std::string& output) {
+        m_pid = fork();
+        if (m_pid < 0) return false;
+        if (m_pid == 0) {
+            setpgid(0, 0);
+            for (const std::string& setting : environment) {
+                const std::string::size_type eq = setting.find('=');
+                if (eq != std::string::npos) setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
+            }
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(program.c_str()));
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out >= 0) {
+                dup2(out, STDOUT_FILENO);
+                dup2(out, STDERR_FILENO);
+            }
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        setpgid(m_pid, m_pid);
+        return true;
+    }
+    // Whether it still runs; `status` gets its exit status once it ended.
+    bool running(int& status) {
+        if (m_pid <= 0) return false;
+        const pid_t done = waitpid(m_pid, &status, WNOHANG);
+        if (done == m_pid) {
+            m_pid = -1;
+            return false;
+        }
+        return true;
+    }
+    void kill() {
+        if (m_pid <= 0) return;
+        ::kill(-m_pid, SIGKILL);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+    ~HostProcess() { kill(); }
+
+private:
+    pid_t m_pid = -1; // the host's process id and group
+};
+
+} // namespace
+
+Report run(const Options& options) {
+    Report report;
+    std::mt19937_64 random(options.seed);
+    auto draw = [&](int lo, int hi) { return hi <= lo ? lo : lo + static_cast<int>(random() % static_cast<std::uint64_t>(hi - lo + 1)); };
+    const std::string data = (fs::path(options.folder) / "data").string();
+    const std::string scratch = (fs::path(options.folder) / "copy").string();
+    fs::create_directories(data);
+    auto say = [&](const std::string& line) {
+        if (options.progressLine) options.progressLine(line);
+    };
+
+    Progress saved = readProgress(data, scratch);
+    const int maxRuns = options.maxRuns > 0 ? options.maxRuns : options.kills * 3;
+    for (int index = 0; report.kills < options.kills && index < maxRuns; ++index) {
+        const std::string log = (fs::path(options.folder) / ("run-" + std::to_string(index) + ".log")).string();
+        std::vector<std::string> args = options.player(index, saved);
+        for (const std::string& a : {std::string("--data"), data, std::string("--log"), log,
+                                     std::string("--clock"), clockPlus(options.clockStart, index)}) {
+            args.push_back(a);
+        }
+        // What this kill aims at: one moment of the campaign (its first or a later occurrence), or a
+        // random time after the start. A first run can only be aimed at while the folder has none.
+        const std::vector<Moment>& moments = campaignMoments();
+        std::string aim;
+        if (static_cast<std::size_t>(report.kills) < options.aims.size()) {
+            aim = options.aims[static_cast<std::size_t>(report.kills)];
+        } else if (draw(0, 99) < options.randomPercent) {
+            aim = "random";
+        } else {
+            const std::size_t first = saved.firstRunDone() ? 1 : 0;
+            aim = moments[first + static_cast<std::size_t>(draw(0, static_cast<int>(moments.size() - first) - 1))].name;
+        }
+        const bool randomKill = aim == "random";
+        const bool named = static_cast<std::size_t>(report.kills) < options.aims.size();
+        int skip = named || aim == moments[0].name ? 0 : draw(0, 1);
+        const int randomAtMs = draw(300, options.randomMaxMs);
+
+        HostProcess host;
+        const std::string output = (fs::path(options.folder) / ("run-" + std::to_string(index) + ".out")).string();
+        if (!host.start(options.hostProgram, args, options.environment, output)) {
+            report.faults.push_back("run " + std::to_string(index) + ": the host could not be started");
+            break;
+        }
+        ++report.runs;
+        if (index > 0) ++report.restarts;
+        const auto started = std::chrono::steady_clock::now();
+        std::string text;
+        std::size_t read = 0;
+        bool killed = false;
+        int status = 0;
+        std::string hit;
+        while (host.running(status)) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            const auto elapsedMs =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+            if (randomKill && elapsedMs >= randomAtMs) {
+                host.kill();
+                killed = true;
+                hit = "random";
+                break;
+            }
+            if (!randomKill && elapsedMs >= options.momentTimeoutMs) {
+                host.kill();
+                killed = true;
+                hit = "timeout";
+                break;
+            }
+            if (randomKill) continue;
+            // What the log gained since the last look; only whole lines count.
+            text += fileTail(log, read + text.size());
+            const std::string::size_type end = text.rfind('\n');
+            if (end == std::string::npos) continue;
+            const std::string fresh = text.substr(0, end + 1);
+            read += end + 1;
+            text.erase(0, end + 1);
+            for (const Moment& moment : moments) {
+                if (moment.name != aim) continue;
+                const std::size_t at = fresh.find(moment.trigger);
+                if (at == std::string::npos) continue;
+                if (skip > 0 && fresh.find(moment.trigger, at + 1) == std::string::npos) {
+                    --skip; // this occurrence passes; a later one is the aim
+                    continue;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(draw(moment.minDelayUs, moment.maxDelayUs)));
+                host.kill();
+                killed = true;
+                hit = moment.name;
+            }
+            if (killed) break;
+        }
+        if (killed) {
+            ++report.kills;
+            if (hit == "random") {
+                ++report.randomKills;
+            } else if (hit == "timeout") {
+                ++report.timeouts;
+            } else {
+                ++report.momentsHit[hit];
+            }
+        } else {
+            ++report.endedOnTheirOwn;
+        }
+
+        // A kill may cut the last line short: only whole lines are read.
+        std::string runLog = fileText(log);
+        runLog.erase(runLog.rfind('\n') == std::string::npos ? 0 : runLog.rfind('\n') + 1);
+        const std::string tag = "run " + std::to_string(index) + " (" + (killed ? "killed: " + hit : "ended") + ")";
+        // The restart loaded exactly what the last kill left.
+        if (runLog.find("SQLite3Manager: loaded") != std::string::npos) {
+            ++report.loadsChecked;
+            const std::string expected = saved.loadedLine();
+            std::istringstream lines(runLog);
+            std::string line;
+            while (std::getline(lines, line)) {
+                if (line.find("SQLite3Manager: loaded") == std::string::npos) continue;
+                if (line.find(expected) == std::string::npos) {
+                    report.faults.push_back(tag + ": the start loaded\n  " + line + "\nbut the folder held\n  " +
+                                            expected);
+                }
+                break; // later loads follow a restore
+            }
+        }
+        const Progress now = readProgress(data, scratch);
+        for (const std::string& p : checkProgress(now)) report.faults.push_back(tag + ": " + p);
+        for (const std::string& p : checkCommitted(saved, now, loggedWrites(runLog))) {
+            report.faults.push_back(tag + ": " + p);
+        }
+        if (!killed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+            report.faults.push_back(tag + ": the host ended with status " + std::to_string(status) + ":\n" +
+                                    fileText(output).substr(0, 4000));
+        }
+        say(tag + ": " + now.digest());
+        saved = now;
+    }
+    // One more start, only as far as its load: the last kill's state must be what it loads.
+    if (report.kills > 0) {
+        const int index = report.runs;
+        const std::string log = (fs::path(options.folder) / ("run-" + std::to_string(index) + ".log")).string();
+        const std::string output = (fs::path(options.folder) / ("run-" + std::to_string(index) + ".out")).string();
+        std::vector<std::string> args = options.player(index, saved);
+        for (const std::string& a : {std::string("--data"), data, std::string("--log"), log, std::string("--clock"),
+                                     clockPlus(options.clockStart, index)}) {
+            args.push_back(a);
+        }
+        HostProcess host;
+        if (host.start(options.hostProgram, args, options.environment, output)) {
+            ++report.runs;
+            ++report.restarts;
+            const auto started = std::chrono::steady_clock::now();
+            int status = 0;
+            std::string line;
+            while (host.running(status) && std::chrono::steady_clock::now() - started < std::chrono::seconds(60)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                const std::string text = fileText(log);
+                const std::string::size_type at = text.find("SQLite3Manager: loaded");
+                if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
+                    line = text.substr(at, text.find('\n', at) - at);
+                    break;
+                }
+            }
+            host.kill();
+            if (line.empty()) {
+                report.faults.push_back("the last start logged no load");
+            } else {
+                ++report.loadsChecked;
+                if (line.find(saved.loadedLine()) == std::string::npos) {
+                    report.faults.push_back("the last start loaded\n  " + line + "\nbut the folder held\n  " +
+                                            saved.loadedLine());
+                }
+            }
+        }
+    }
+    report.last = saved;
+    return report;
+}
+
+} // namespace killrun
