@@ -34,7 +34,7 @@ struct HostOptions {
     int botUntil = -1;           // --bot-until STAGE: stop once that stage is won (-1: the campaign)
     std::string botReport;       // --bot-report FILE: the summary table
     std::vector<std::string> botErrands; // --bot-errands LIST: the side trips made (empty: all)
-    std::string botShots;        // --bot-shots DIR: the errands' pictures, NAME.png each
+    std::string botShots;        // --bot-shots DIR: pictures of the screens and results the bot saw and of the errands' moments
     int javaStorm = 0;           // > 0: this many Java threads call the Java-side exports at random
     bool help = false;
 };

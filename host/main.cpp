@@ -251,6 +251,7 @@ int main(int argc, char** argv) {
         botOptions.seed = options.botSeed;
         botOptions.untilStage = options.botUntil;
         botOptions.reportFile = options.botReport;
+        botOptions.shotFolder = options.botShots;
         botOptions.errands = options.botErrands;
         player = std::make_unique<bot::BotRun>(java, botOptions, g_terminal);
     }
@@ -316,6 +317,11 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 std::fprintf(g_terminal, "quillmarch: frame %ld written to %s\n", frame, file.c_str());
+            }
+            // ... and the bot pictures each screen it reaches and each result.
+            const std::string file = player->shotFile();
+            if (!file.empty() && !writeScreenshot(file, gl->width(), gl->height(), error)) {
+                std::fprintf(g_terminal, "quillmarch: bot: %s not written: %s\n", file.c_str(), error.c_str());
             }
         }
         // A window shows the frame; a headless surface finishes it, so no frame is left queued.

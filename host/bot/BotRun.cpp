@@ -48,6 +48,14 @@ bool BotRun::beforeFrame(long frame) {
     return true;
 }
 
+std::string BotRun::shotFile() {
+    const std::string what = m_player.takeShot();
+    if (what.empty() || m_options.shotFolder.empty()) return "";
+    char number[16];
+    std::snprintf(number, sizeof number, "%04d", m_shots++);
+    return m_options.shotFolder + "/" + number + "-" + what + ".png";
+}
+
 int BotRun::finish(bool framesRanOut) {
     const Report& report = m_player.report();
     if (!m_options.reportFile.empty()) {

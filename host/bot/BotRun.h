@@ -22,6 +22,7 @@ struct BotOptions {
     std::uint64_t seed = 0;  // --bot SEED
     int untilStage = -1;     // --bot-until STAGE
     std::string reportFile;  // --bot-report FILE ("" none)
+    std::string shotFolder;  // --bot-shots DIR: pictures of the screens and results ("" none)
     long stuckFrames = 36000;
     std::vector<std::string> errands; // --bot-errands: the side trips made (empty: every one)
 };
@@ -34,6 +35,8 @@ public:
     // Before frame `frame` is drawn: look, decide, touch. False once the run should end (the goal
     // reached, stuck, failed, or the library gave no view).
     bool beforeFrame(long frame);
+    // After the frame is drawn: the file the frame should be written to ("" none).
+    std::string shotFile();
     // The end: the summary to the report file and a closing line; the exit code (0 the goal
     // reached, 1 the frames ran out first, 3 stuck or failed, 4 no view from the library).
     int finish(bool framesRanOut);
@@ -60,6 +63,7 @@ private:
     std::vector<std::string> m_pictures;    // the errands' moments to picture after this frame
     std::vector<std::string> m_errandLog;   // every errand line of the run, for the report
     bool m_noView = false;  // the library gave no view
+    int m_shots = 0;        // pictures named so far
 };
 
 } // namespace bot

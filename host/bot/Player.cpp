@@ -25,6 +25,12 @@ std::vector<std::string> Player::takeNotes() {
 
 void Player::note(const std::string& line) { m_notes.push_back(line); }
 
+std::string Player::takeShot() {
+    std::string shot;
+    shot.swap(m_shot);
+    return shot;
+}
+
 void Player::progressed() { m_lastProgressAt = m_progress.frame; }
 
 bool Player::calm(const Sight& sight) const {
@@ -39,6 +45,13 @@ Player::Status Player::frame(const Sight& sight, Hands& hands) {
     if (sight.scene != m_lastScene && sight.scene != "TransitionFade") {
         note("screen " + sight.screen + " (" + sight.scene + ")");
         m_lastScene = sight.scene;
+        // Once it has settled (clouds, openings).
+        m_shotLater = sight.scene;
+        m_shotAt = m_progress.frame + 60;
+    }
+    if (!m_shotLater.empty() && m_progress.frame >= m_shotAt) {
+        if (sight.scene == m_shotLater) m_shot = m_shotLater;
+        m_shotLater.clear();
     }
     if (sight.screen != m_lastScreen) {
         m_lastScreen = sight.screen;
@@ -131,6 +144,11 @@ void Player::continent(const Sight& sight, Hands& hands) {
             m_waitUntil = m_progress.frame + 20;
             return;
         }
+        // The open map is the picture of this screen, whenever the tap comes.
+        if (!m_shotLater.empty()) {
+            m_shot = m_shotLater;
+            m_shotLater.clear();
+        }
         hands.tap(*at);
         m_waitUntil = m_progress.frame + 40;
         return;
@@ -215,6 +233,7 @@ void Player::result(const Sight& sight, Hands& hands) {
         r.attempt = m_tries[m_battleStage];
         m_report.add(r);
         note(Report::line(r));
+        m_shot = "stage-" + std::to_string(r.stage) + (r.won ? "-won" : "-lost");
         ++m_progress.stagesPlayed;
         if (r.won) {
             ++m_progress.stagesWon;

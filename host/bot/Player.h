@@ -43,6 +43,9 @@ public:
     BattlePlanner& planner() { return m_planner; }
     // What the player did worth a log line since the last call ("stage 3 won in ...").
     std::vector<std::string> takeNotes();
+    // A picture worth keeping of this frame ("IngameScene" a while after a screen came in,
+    // "stage-3-won" on a result), or "" for none; taken once.
+    std::string takeShot();
 
 private:
     void note(const std::string& line);
@@ -68,6 +71,9 @@ private:
     std::vector<std::string> m_notes;               // lines not yet taken
     std::string m_why;                              // why the run ended
     bool m_failed = false;                          // a stage could not be won: the run is over
+    std::string m_shot;                             // the picture due, "" none
+    std::string m_shotLater;                        // a screen's picture, due at m_shotAt
+    long m_shotAt = 0;
     std::string m_lastScreen;                       // the screen of the previous frame
     std::string m_lastScene;                        // the last screen class noted
     long m_lastProgressAt = 0;                      // the frame of the last progress
