@@ -29,6 +29,7 @@ constexpr BotDescriber kDescribers[] = {
     describeWorldMap,
     describeGrowth,
     describeOptions,
+    describeFaults,
 };
 
 constexpr float kDesignHeight = 640.0f;

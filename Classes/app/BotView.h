@@ -35,6 +35,8 @@
 // for each continent marker (0 locked, 1-3 tribute ready, 4 waiting, 5 the frontier) and tap
 // continent-I while a tap reaches it; popup tribute (tap tribute-ok), message (tap message-ok),
 // exit and video (tap NAME-yes, NAME-no), option.
+// Any screen adds: fault AREA TEXT for each thing the start-up could not rely on (AREA database,
+// datasheet or texttable; TEXT what it found).
 // Other KEY lines may follow; a reader skips the keys it does not know.
 #pragma once
 
@@ -102,3 +104,4 @@ void describeBattle(BotView& view);
 void describeWorldMap(BotView& view);
 void describeGrowth(BotView& view);
 void describeOptions(BotView& view);
+void describeFaults(BotView& view);

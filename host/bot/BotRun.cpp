@@ -36,6 +36,14 @@ bool BotRun::beforeFrame(long frame) {
     static const long trace = std::getenv("QM_BOT_TRACE") ? std::atol(std::getenv("QM_BOT_TRACE")) : 0;
     if (trace > 0 && frame % trace == 0) std::fprintf(m_terminal, "quillmarch: bot: frame %ld sees:\n%s", frame, m_text.c_str());
     const Sight sight = Sight::parse(m_text);
+    // A game that could not rely on its database, data sheet or texts is not played on: its
+    // progress would be judged on safe defaults, and nothing it saves could be trusted.
+    for (const std::string& line : sight.other) {
+        if (line.rfind("fault ", 0) != 0) continue;
+        std::fprintf(m_terminal, "quillmarch: bot: the game cannot go on: %s\n", line.c_str() + 6);
+        m_fault = true;
+    }
+    if (m_fault) return false;
     m_status = m_player.frame(sight, m_hands);
     for (const std::string& line : m_player.takeNotes()) std::fprintf(m_terminal, "quillmarch: bot: frame %ld: %s\n", frame, line.c_str());
     for (const std::string& line : m_errandNotes) {
@@ -73,6 +81,7 @@ int BotRun::finish(bool framesRanOut) {
     std::fprintf(m_terminal, "quillmarch: bot: %d stages won, %d lost; reached stage %d\n", report.won(), report.lost(),
                  m_player.progress().reachedStage);
     if (m_noView) return 4;
+    if (m_fault) return 5;
     switch (m_status) {
     case Player::Status::Reached:
         std::fprintf(m_terminal, "quillmarch: bot: done: %s\n", m_player.why().c_str());

@@ -38,7 +38,8 @@ public:
     // After the frame is drawn: the file the frame should be written to ("" none).
     std::string shotFile();
     // The end: the summary to the report file and a closing line; the exit code (0 the goal
-    // reached, 1 the frames ran out first, 3 stuck or failed, 4 no view from the library).
+    // reached, 1 the frames ran out first, 3 stuck or failed, 4 no view from the library, 5 the
+    // game could not rely on its database, data sheet or text table).
     int finish(bool framesRanOut);
     // The names of the pictures the errands asked for since the last call ("shop-bought").
     std::vector<std::string> takePictures();
@@ -63,6 +64,7 @@ private:
     std::vector<std::string> m_pictures;    // the errands' moments to picture after this frame
     std::vector<std::string> m_errandLog;   // every errand line of the run, for the report
     bool m_noView = false;  // the library gave no view
+    bool m_fault = false;   // the game reported a start-up fault: it cannot be played on
     int m_shots = 0;        // pictures named so far
 };
 
