@@ -217,13 +217,14 @@ int main(int argc, char** argv) {
     }
 
     // With --java-storm alone the storm blows from the first frame to the last; the script's `storm`
-    // lines start and stop it where they stand.
+    // lines start and stop it where they stand; with --bot it blows during the bot's battles.
     StormControl storm(java, options.hasSeed ? options.seed : 1);
     const bool scriptedStorm = std::any_of(script.begin(), script.end(), [](const host::ScriptEvent& e) {
         return e.kind == host::ScriptEvent::Kind::Storm;
     });
     const int stormThreads = options.javaStorm;
-    if (stormThreads > 0 && !scriptedStorm && !storm.run(stormThreads)) {
+    const bool stormInBattles = options.bot && stormThreads > 0 && !scriptedStorm;
+    if (stormThreads > 0 && !scriptedStorm && !stormInBattles && !storm.run(stormThreads)) {
         return fail("the Java storm did not start (stormExports names no export?): " + java.lastError(), 2);
     }
 
@@ -291,6 +292,9 @@ int main(int argc, char** argv) {
         }
         if (quit) break;
         if (player && !player->beforeFrame(frame)) break;
+        if (stormInBattles && player->inBattle() != storm.running() && !storm.run(player->inBattle() ? stormThreads : 0)) {
+            return fail("the Java storm did not start (stormExports names no export?): " + java.lastError(), 2);
+        }
         if (options.fixedDt && !java.settleFrameClock() && !warnedUnsettled) {
             std::fprintf(g_terminal, "quillmarch: a Java callback due at frame %ld has not finished; going on\n", frame);
             warnedUnsettled = true;

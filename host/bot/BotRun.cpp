@@ -36,6 +36,7 @@ bool BotRun::beforeFrame(long frame) {
     static const long trace = std::getenv("QM_BOT_TRACE") ? std::atol(std::getenv("QM_BOT_TRACE")) : 0;
     if (trace > 0 && frame % trace == 0) std::fprintf(m_terminal, "quillmarch: bot: frame %ld sees:\n%s", frame, m_text.c_str());
     const Sight sight = Sight::parse(m_text);
+    m_inBattle = sight.inBattle() && sight.value("battleOver") == 0;
     // A game that could not rely on its database, data sheet or texts is not played on: its
     // progress would be judged on safe defaults, and nothing it saves could be trusted.
     for (const std::string& line : sight.other) {

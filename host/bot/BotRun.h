@@ -35,6 +35,8 @@ public:
     // Before frame `frame` is drawn: look, decide, touch. False once the run should end (the goal
     // reached, stuck, failed, or the library gave no view).
     bool beforeFrame(long frame);
+    // Whether the last view was of a battle being fought.
+    bool inBattle() const { return m_inBattle; }
     // After the frame is drawn: the file the frame should be written to ("" none).
     std::string shotFile();
     // The end: the summary to the report file and a closing line; the exit code (0 the goal
@@ -64,6 +66,7 @@ private:
     std::vector<std::string> m_pictures;    // the errands' moments to picture after this frame
     std::vector<std::string> m_errandLog;   // every errand line of the run, for the report
     bool m_noView = false;  // the library gave no view
+    bool m_inBattle = false; // the last view showed a battle
     bool m_fault = false;   // the game reported a start-up fault: it cannot be played on
     int m_shots = 0;        // pictures named so far
 };
