@@ -136,7 +136,8 @@ void describeScreen(BotView& view) {
             if ((shown = dynamic_cast<engine::Layer*>(child))) break;
         }
     }
-    const std::string layerClass = view.layer() ? className(view.layer(), typeid(*view.layer())) : "";
+    engine::Layer* const layer = view.layer();
+    const std::string layerClass = layer ? className(layer, typeid(*layer)) : "";
     const std::string shownClass = shown ? className(shown, typeid(*shown)) : "";
     std::string screen = stateName(game->getSceneState());
     if (shownClass == "TitleScene") screen = "SCENE_STATE_TITLE";
