@@ -115,30 +115,14 @@ public:
             if (overdue(kScreenFrames)) leave(hands, "the page did not come back");
             return;
         case 6: // back on the world map
-            if (calmMap(sight)) {
-                finish("back on " + sight.screen);
-                return;
-            }
-            if (overdue(kScreenFrames)) {
-                if (sight.screen == "SCENE_STATE_SUBMENU" && sight.popups.empty()) {
-                    hands.back();
-                    to(6);
-                    return;
-                }
-                finish("no calm screen after the evolution page");
-            }
+            awaitMap(sight, hands, "SCENE_STATE_SUBMENU", "the evolution page", kScreenFrames);
             return;
         default: finish("done");
         }
     }
 
 private:
-    void leave(Hands& hands, const std::string& why) {
-        if (!why.empty()) note(why);
-        hands.back();
-        hands.wait(10);
-        to(6);
-    }
+    void leave(Hands& hands, const std::string& why) { leaveTo(hands, why, 6); }
 
     int m_nextAtWon = 0;        // stages won in this run before the next attempt
     std::vector<int> m_chosen;  // the slots of this attempt

@@ -67,30 +67,14 @@ public:
             if (overdue(kPurchaseFrames)) leave(hands, "the store did not answer");
             return;
         case 3:
-            if (calmMap(sight)) {
-                finish("back on " + sight.screen);
-                return;
-            }
-            if (overdue(kScreenFrames)) {
-                if (sight.screen == "SCENE_STATE_SHOP" && sight.popups.empty()) {
-                    hands.back();
-                    to(3);
-                    return;
-                }
-                finish("no calm screen after the shop");
-            }
+            awaitMap(sight, hands, "SCENE_STATE_SHOP", "the shop", kScreenFrames);
             return;
         default: finish("done");
         }
     }
 
 private:
-    void leave(Hands& hands, const std::string& why) {
-        if (!why.empty()) note(why);
-        hands.back();
-        hands.wait(10);
-        to(3);
-    }
+    void leave(Hands& hands, const std::string& why) { leaveTo(hands, why, 3); }
 
     bool m_done = false;     // the shop was visited in this run
     int m_anywayAtWon = 0;   // stages won after which the visit is made even with enough resources

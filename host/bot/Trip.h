@@ -54,6 +54,31 @@ protected:
     // Counts this frame in the stage; true once the stage has taken more than `limit` frames.
     bool overdue(long limit) { return ++m_frames > limit; }
 
+    // Leaves the errand's screen by the back key (noting why, when there is a why) and goes on to
+    // `stage`, which waits for a calm map screen through `awaitMap`.
+    void leaveTo(Hands& hands, const std::string& why, int stage) {
+        if (!why.empty()) note(why);
+        hands.back();
+        hands.wait(10);
+        to(stage);
+    }
+    // The stage after the back key: the trip ends on a calm map screen; once `limit` frames have
+    // passed with `screen` still showing and no pop-up over it, the back key again, else it gives
+    // up ("no calm screen after `what`").
+    void awaitMap(const Sight& sight, Hands& hands, const std::string& screen, const std::string& what, long limit) {
+        if (calmMap(sight)) {
+            finish("back on " + sight.screen);
+            return;
+        }
+        if (!overdue(limit)) return;
+        if (sight.screen == screen && sight.popups.empty()) {
+            hands.back();
+            to(m_stage);
+            return;
+        }
+        finish("no calm screen after " + what);
+    }
+
     // Taps a control when the screen offers it, then lets `settle` frames pass.
     static bool tapIf(const Sight& sight, Hands& hands, const std::string& name, int settle = 20) {
         const auto at = sight.tap(name);
