@@ -55,12 +55,15 @@ struct WriteGroup {
     std::string what;         // the log line that opened it ("" for a lone write)
     std::vector<Write> writes;
     std::size_t expected = 1; // the writes it holds once whole
+    std::string loaded;       // a restore: the "loaded" line of the restart that followed it ("" none)
 };
 std::vector<WriteGroup> loggedWrites(const std::string& log);
 
 // Checks a run's saved state against the state before it and the writes it logged: every group but
 // the last logged committed, the last whole or not at all; so nothing is lost and nothing is counted
-// twice. A restore in the run resets the comparison (its rows are the blob's).
+// twice. A restore is the bot's: it restores the save it has just made, so its rows (the GameData and
+// Explo rows it logs, the Stage and Tribute rows as they were) are the progress before it, and the
+// restart after it must load exactly that.
 std::vector<std::string> checkCommitted(const Progress& before, const Progress& after,
                                         const std::vector<WriteGroup>& groups);
 
@@ -87,6 +90,9 @@ struct Options {
     int randomPercent = 30;        // share of drawn kills at a random time instead of a moment
     int randomMaxMs = 8000;        // the latest random kill after a start
     int momentTimeoutMs = 60000;   // a kill waiting for its moment falls back to a kill at this time
+    int quota = 0;                 // a moment hit fewer times than this is wanted: a kill's moment is
+                                   // drawn from the wanted ones while there are any, and the run is
+                                   // killed at the first wanted moment that comes (0: only the drawn one)
     // The player's arguments for run `index` (data, log, seed and clock are added by the driver).
     std::function<std::vector<std::string>(int index, const Progress& now)> player;
     std::string clockStart = "2026-12-01 10:00:00"; // the first run's clock; each run starts an hour later
@@ -101,6 +107,8 @@ struct Report {
     std::map<std::string, int> momentsHit; // kills sent within a moment's window, by moment
     int randomKills = 0;                  // kills at a random time
     int timeouts = 0;                     // kills whose moment never came
+    int insideWrites = 0;                 // kills that left a hot journal: they fell inside a write
+    std::map<std::string, int> insideByMoment; // those, by moment ("random" and "timeout" too)
     int loadsChecked = 0;                 // restarts whose loaded progress was compared
     std::vector<std::string> faults;      // every problem found, with the run it was found after
     Progress last;                        // the final saved state
