@@ -39,6 +39,7 @@ void BM_KillSchedule(benchmark::State& state) {
         // Every moment is aimed at until it was hit QM_KILL_QUOTA (4) times; a random kill falls
         // anywhere in the first minute of a run (start-up, the maps, errands, battles).
         options.quota = fromEnvironment("QM_KILL_QUOTA", 4);
+        options.errandsByAim = true;
         options.randomPercent = 25;
         options.randomMaxMs = 60000;
         options.momentTimeoutMs = 120000;
@@ -64,6 +65,7 @@ void BM_KillSchedule(benchmark::State& state) {
             state.counters[key] = n;
         }
         state.counters["reached_stage"] = report.last.stage;
+        state.counters["stopped_from_outside"] = report.stoppedFromOutside;
         state.counters["faults"] = static_cast<double>(report.faults.size());
         if (!report.faults.empty()) state.SkipWithError(report.faults.front().c_str());
         if (!std::getenv("QM_KEEP_KILL_FOLDER")) std::filesystem::remove_all(folder);

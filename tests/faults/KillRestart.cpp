@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -380,13 +381,13 @@ std::vector<std::string> checkCommitted(const Progress& before, const Progress& 
 
 const std::vector<Moment>& campaignMoments() {
     static const std::vector<Moment> moments = {
-        {"first-run writes", "SQLite3Manager: writing the first-run rows", 0, 3000},
-        {"reached stage", "GAMEINFO_MGR->getDoStage() =", 0, 600},
-        {"stage result", "PopupIngameResult: saving stage", 0, 600},
-        {"tribute grant", "WorldMapLayer: tribute of continent", 0, 600},
-        {"evolution payment", "SubMenuEvolution: attempt", 0, 600},
-        {"exploration payment", "ExplorationScene: exploration paid", 0, 600},
-        {"cloud restore", "SQLite3Manager: saving all the progress", 0, 3000},
+        {"first-run writes", "SQLite3Manager: writing the first-run rows", 0, 3000, ""},
+        {"reached stage", "GAMEINFO_MGR->getDoStage() =", 0, 600, ""},
+        {"stage result", "PopupIngameResult: saving stage", 0, 600, ""},
+        {"tribute grant", "WorldMapLayer: tribute of continent", 0, 600, "tribute"},
+        {"evolution payment", "SubMenuEvolution: attempt", 0, 600, "shop,evolution"},
+        {"exploration payment", "ExplorationScene: exploration paid", 0, 600, "exploration"},
+        {"cloud restore", "SQLite3Manager: saving all the progress", 0, 3000, "cloud"},
     };
     return moments;
 }
@@ -395,7 +396,8 @@ std::string Report::summary() const {
     std::ostringstream out;
     out << "runs " << runs << ", kills " << kills << ", restarts " << restarts << ", ended on their own "
         << endedOnTheirOwn << ", random kills " << randomKills << ", moments missed " << timeouts
-        << ", loads checked " << loadsChecked << ", faults " << faults.size() << "\n";
+        << ", loads checked " << loadsChecked << ", stopped from outside " << stoppedFromOutside << ", faults "
+        << faults.size() << "\n";
     out << "  kills inside a write (a hot journal left): " << insideWrites << "\n";
     for (const auto& [name, n] : momentsHit) {
         const auto inside = insideByMoment.find(name);
@@ -537,6 +539,19 @@ Report run(const Options& options) {
             }
         }
         if (targets.size() > 1) skip = 0;
+        if (options.errandsByAim && std::find(args.begin(), args.end(), "--bot") != args.end()) {
+            std::vector<std::string> names;
+            for (const Moment* moment : targets) {
+                std::istringstream list(moment->errands);
+                std::string name;
+                while (std::getline(list, name, ',')) {
+                    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+                }
+            }
+            std::string errands;
+            for (const std::string& name : names) errands += (errands.empty() ? "" : ",") + name;
+            if (!randomKill) args.insert(args.end(), {"--bot-errands", errands.empty() ? "none" : errands});
+        }
 
         HostProcess host;
         const std::string output = (fs::path(options.folder) / ("run-" + std::to_string(index) + ".out")).string();
@@ -612,9 +627,12 @@ Report run(const Options& options) {
             } else {
                 ++report.momentsHit[hit];
             }
-        } else {
-            ++report.endedOnTheirOwn;
         }
+        // A SIGTERM from outside the driver (the JVM's handler exits with 143): the run was stopped,
+        // not ended by the game. Its saved state is checked like a kill's.
+        const bool stoppedFromOutside = !killed && ((WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) ||
+                                                    (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM));
+        if (!killed && !stoppedFromOutside) ++report.endedOnTheirOwn;
 
         // A kill may cut the last line short: only whole lines are read.
         std::string runLog = fileText(log);
@@ -641,7 +659,9 @@ Report run(const Options& options) {
         for (const std::string& p : checkCommitted(saved, now, loggedWrites(runLog))) {
             report.faults.push_back(tag + ": " + p);
         }
-        if (!killed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+        if (stoppedFromOutside) {
+            ++report.stoppedFromOutside;
+        } else if (!killed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
             report.faults.push_back(tag + ": the host ended with status " + std::to_string(status) + ":\n" +
                                     fileText(output).substr(0, 4000));
         }

@@ -73,6 +73,7 @@ struct Moment {
     std::string trigger;
     int minDelayUs = 0;
     int maxDelayUs = 0;
+    std::string errands; // the bot's errands that lead to it ("" none: the campaign's own road)
 };
 // The moments of a campaign: first-run writes, the reached stage's save, the stage result's save, a
 // tribute grant, an evolution payment, an exploration's payment, a cloud restore.
@@ -95,6 +96,10 @@ struct Options {
                                    // killed at the first wanted moment that comes (0: only the drawn one)
     // The player's arguments for run `index` (data, log, seed and clock are added by the driver).
     std::function<std::vector<std::string>(int index, const Progress& now)> player;
+    // A bot's run (the player's arguments hold "--bot") does only the errands that lead to the
+    // moments its kill waits for ("--bot-errands"), every errand when its kill falls at a random
+    // time: side trips the kill does not wait for would keep the campaign from its later moments.
+    bool errandsByAim = false;
     std::string clockStart = "2026-12-01 10:00:00"; // the first run's clock; each run starts an hour later
     std::function<void(const std::string&)> progressLine; // where the driver reports each step (may be empty)
 };
@@ -104,6 +109,7 @@ struct Report {
     int kills = 0;                        // SIGKILLs sent
     int restarts = 0;                     // starts after a kill or an end
     int endedOnTheirOwn = 0;              // runs that exited before their kill
+    int stoppedFromOutside = 0;           // runs ended by a SIGTERM the driver did not send
     std::map<std::string, int> momentsHit; // kills sent within a moment's window, by moment
     int randomKills = 0;                  // kills at a random time
     int timeouts = 0;                     // kills whose moment never came

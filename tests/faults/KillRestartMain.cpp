@@ -18,7 +18,8 @@ const char* kUsage =
     "  from S (the log lines before the game's saves, or random times), and checks the saved\n"
     "  progress after each kill. While a moment was hit fewer than Q times, a run aimed at a moment\n"
     "  is killed at the first such moment that comes; a moment that does not come within T ms falls\n"
-    "  back to a kill then; a random kill falls within R ms of a start. Run I plays --bot SEED+I.\n"
+    "  back to a kill then; a random kill falls within R ms of a start. Run I plays --bot SEED+I,\n"
+    "  with only the errands that lead to the moments its kill waits for (all at a random kill).\n"
     "  Exit 0 when no fault was found, 1 when one was, 2 on a bad command.\n";
 
 } // namespace
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
         }
         return args;
     };
+    options.errandsByAim = true;
     options.progressLine = [](const std::string& line) { std::printf("%s\n", line.c_str()); std::fflush(stdout); };
     const killrun::Report report = killrun::run(options);
     std::printf("%s", report.summary().c_str());
