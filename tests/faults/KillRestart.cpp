@@ -387,7 +387,7 @@ const std::vector<Moment>& campaignMoments() {
         {"tribute grant", "WorldMapLayer: tribute of continent", 0, 600, "tribute"},
         {"evolution payment", "SubMenuEvolution: attempt", 0, 600, "shop,evolution"},
         {"exploration payment", "ExplorationScene: exploration paid", 0, 600, "exploration"},
-        {"cloud restore", "SQLite3Manager: saving all the progress", 0, 3000, "cloud"},
+        {"cloud restore", "SQLite3Manager: saving all the progress", 0, 1000, "cloud"},
     };
     return moments;
 }

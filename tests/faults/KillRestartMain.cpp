@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace {
 
 const char* kUsage =
     "usage: kill_restart --folder DIR [--kills N] [--seed S] [--random-percent P] [--quota Q]\n"
-    "                    [--timeout-ms T] [--random-max-ms R]\n"
+    "                    [--timeout-ms T] [--random-max-ms R] [--aims NAME,NAME...]\n"
     "                    (--bot SEED [--bot-until STAGE] | --script FILE --frames N)\n"
     "  Starts the host on DIR/data again and again, killing it at the moments of a schedule drawn\n"
     "  from S (the log lines before the game's saves, or random times), and checks the saved\n"
@@ -20,6 +21,7 @@ const char* kUsage =
     "  is killed at the first such moment that comes; a moment that does not come within T ms falls\n"
     "  back to a kill then; a random kill falls within R ms of a start. Run I plays --bot SEED+I,\n"
     "  with only the errands that lead to the moments its kill waits for (all at a random kill).\n"
+    "  --aims fixes the first kills' moments (\"random\" for a random time).\n"
     "  Exit 0 when no fault was found, 1 when one was, 2 on a bad command.\n";
 
 } // namespace
@@ -41,7 +43,11 @@ int main(int argc, char** argv) {
         else if (arg == "--quota" && hasValue) options.quota = std::atoi(value().c_str());
         else if (arg == "--random-max-ms" && hasValue) options.randomMaxMs = std::atoi(value().c_str());
         else if (arg == "--timeout-ms" && hasValue) options.momentTimeoutMs = std::atoi(value().c_str());
-        else if (arg == "--bot" && hasValue) bot = value();
+        else if (arg == "--aims" && hasValue) {
+            std::istringstream list(value());
+            std::string name;
+            while (std::getline(list, name, ',')) options.aims.push_back(name);
+        } else if (arg == "--bot" && hasValue) bot = value();
         else if (arg == "--bot-until" && hasValue) botUntil = value();
         else if (arg == "--script" && hasValue) script = value();
         else if (arg == "--frames" && hasValue) frames = value();
