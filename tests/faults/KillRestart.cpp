@@ -508,6 +508,8 @@ Report run(const Options& options) {
         std::string aim;
         if (static_cast<std::size_t>(report.kills) < options.aims.size()) {
             aim = options.aims[static_cast<std::size_t>(report.kills)];
+        } else if (options.quota > 0 && !saved.firstRunDone() && report.momentsHit[moments[0].name] < options.quota) {
+            aim = moments[0].name; // a fresh folder's first-run writes come only until they are whole
         } else if (draw(0, 99) < options.randomPercent) {
             aim = "random";
         } else {
