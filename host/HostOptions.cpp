@@ -98,6 +98,9 @@ const char* hostUsage() {
            "                            (progress values then \"next\", comma-separated), receipt,\n"
            "                            signature, version, language, country (text)\n"
            "  --resident-every N        print the process's resident size every N frames and at the end\n"
+           "  --draw-every N            draw only every Nth frame (and each --screenshot frame); the others\n"
+           "                            are stepped exactly as drawn ones, without drawing: for long\n"
+           "                            headless runs such as the bot's whole campaign (not with --bot-shots)\n"
            "  --bot SEED                the campaign bot plays from whatever screen shows, with its own\n"
            "                            randomness from SEED; exit 0 once its goal is won, 3 when stuck or\n"
            "                            a stage cannot be won, 1 when --frames ran out first, 5 when the\n"
@@ -293,6 +296,12 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
                 error = "--resident-every needs a whole number of frames from 1, not \"" + text + "\"";
                 return false;
             }
+        } else if (arg == "--draw-every") {
+            if (!value(text)) return false;
+            if (!parseCount(text.c_str(), options.drawEvery) || options.drawEvery == 0) {
+                error = "--draw-every needs a whole number of frames from 1, not \"" + text + "\"";
+                return false;
+            }
         } else if (arg == "--java-storm") {
             if (!value(text)) return false;
             long threads = 0;
@@ -387,6 +396,10 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     }
     if (!options.bot && (!options.botShots.empty() || !options.botErrands.empty())) {
         error = std::string(options.botShots.empty() ? "--bot-errands" : "--bot-shots") + " needs --bot SEED";
+        return false;
+    }
+    if (options.drawEvery > 1 && !options.botShots.empty()) {
+        error = "--bot-shots pictures frames the bot chooses as it goes: it cannot be used with --draw-every";
         return false;
     }
     if (!options.bot && (options.botUntil >= 0 || !options.botReport.empty())) {

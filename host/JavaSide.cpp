@@ -252,6 +252,10 @@ bool JavaSide::drawFrame() {
     return callStatic(kRenderer, "nativeRender", "()V");
 }
 
+bool JavaSide::setDrawing(bool drawing) {
+    return callStatic(kRenderer, "nativeSetDrawing", "(Z)V", static_cast<jboolean>(drawing ? JNI_TRUE : JNI_FALSE));
+}
+
 bool JavaSide::touchBegin(int id, float x, float y) {
     return callStatic(kRenderer, "nativeTouchesBegin", "(IFF)V", static_cast<jint>(id), static_cast<jdouble>(x),
                       static_cast<jdouble>(y));

@@ -258,6 +258,7 @@ int main(int argc, char** argv) {
     }
 
     size_t nextEvent = 0;
+    bool drawing = true; // every frame is drawn unless --draw-every says otherwise
     bool warnedUnsettled = false;
     int exitCode = 0;
     auto nextFrameAt = std::chrono::steady_clock::now();
@@ -299,6 +300,14 @@ int main(int argc, char** argv) {
             std::fprintf(g_terminal, "quillmarch: a Java callback due at frame %ld has not finished; going on\n", frame);
             warnedUnsettled = true;
         }
+        // With --draw-every only some frames are drawn; the rest are stepped the same way.
+        const bool draw = options.drawEvery <= 1 || frame % options.drawEvery == 0 ||
+                          std::any_of(options.screenshots.begin(), options.screenshots.end(),
+                                      [frame](const host::Screenshot& shot) { return shot.frame == frame; });
+        if (draw != drawing) {
+            if (!java.setDrawing(draw)) return fail("drawing could not be switched: " + java.lastError());
+            drawing = draw;
+        }
         if (!java.drawFrame()) return fail("a frame failed: " + java.lastError());
         for (const host::Screenshot& shot : options.screenshots) {
             if (shot.frame != frame) continue;
@@ -329,7 +338,7 @@ int main(int argc, char** argv) {
             }
         }
         // A window shows the frame; a headless surface finishes it, so no frame is left queued.
-        gl->swapBuffers();
+        if (drawing) gl->swapBuffers();
         if (options.residentEvery > 0 && (frame + 1) % options.residentEvery == 0) {
             std::fprintf(g_terminal, "quillmarch: frame %ld resident %ld kB\n", frame, residentKb());
         }

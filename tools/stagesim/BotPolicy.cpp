@@ -17,7 +17,7 @@ BotPolicy::BotPolicy(std::uint64_t seed) : m_planner(std::make_unique<bot::Battl
 
 BotPolicy::~BotPolicy() = default;
 
-void BotPolicy::reset() { m_planner->reset(); }
+void BotPolicy::reset(int attempt) { m_planner->reset(attempt); }
 
 std::vector<Gesture> BotPolicy::decide() {
     std::vector<Gesture> gestures;

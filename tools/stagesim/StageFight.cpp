@@ -83,7 +83,7 @@ Outcome fight(int stage, const FightOptions& options, BattlePolicy& player) {
     director->runWithScene(scene);
     director->stepFrame(0.0f);
     game->setIngameSpd(true, 2);
-    player.reset();
+    player.reset(options.attempt);
     if (options.trace) {
         for (Testis* base : IngameLogicMgr::getInstance()->getVecTestis()) {
             const TESTIS_INFO& info = base->getTestisInfo();

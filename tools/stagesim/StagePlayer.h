@@ -21,15 +21,15 @@ struct Gesture {
 class BattlePolicy {
 public:
     virtual ~BattlePolicy() = default;
-    // A new battle: forget the last one.
-    virtual void reset() = 0;
+    // A new battle: forget the last one. `attempt` counts the tries at this stage (1 for the first).
+    virtual void reset(int attempt = 1) = 0;
     // The gestures to make now; called every frame the finger is free while the battle runs.
     virtual std::vector<Gesture> decide() = 0;
 };
 
 class StagePlayer : public BattlePolicy {
 public:
-    void reset() override;
+    void reset(int attempt = 1) override;
     std::vector<Gesture> decide() override;
 
 private:
