@@ -290,4 +290,42 @@ TEST_F(TexturePageTest, APageGoesWhenNoMemberIsUsedAnyMore) {
     EXPECT_EQ(cache.getPageCount(), 0u);
 }
 
+TEST_F(TexturePageTest, ThePlaceOfAPictureThatWentTakesTheNextPictures) {
+    // Scenes drop their pictures and load them again: the pages must not fill up with their holes.
+    picture("Sprite/c.png", 9, 9, 5);
+    picture("Sprite/small.png", 4, 3, 6);
+    auto& cache = TextureCache::getInstance();
+    engine::RefPtr<Texture2D> held(cache.addImage("Sprite/a.png"));
+    Texture2D* b = cache.addImage("Sprite/b.png");
+    const int bx = b->getPageX(), by = b->getPageY();
+    for (int visit = 0; visit < 200; ++visit) {
+        cache.removeUnusedTextures();
+        Texture2D* again = cache.addImage(visit % 2 ? "Sprite/b.png" : "Sprite/c.png");
+        ASSERT_EQ(again->getPage(), held->getPage()) << "visit " << visit;
+        EXPECT_EQ(again->getPageX(), bx) << "visit " << visit;
+        EXPECT_EQ(again->getPageY(), by) << "visit " << visit;
+    }
+    EXPECT_EQ(cache.getPageCount(), 1u);
+
+    // The picture now in b's old place draws its own pixels; a smaller one takes part of a place.
+    cache.removeUnusedTextures();
+    Texture2D* small = cache.addImage("Sprite/small.png");
+    EXPECT_EQ(small->getPageX(), bx);
+    EXPECT_EQ(small->getPageY(), by);
+    for (const char* name : {"Sprite/c.png", "Sprite/small.png"}) {
+        SCOPED_TRACE(name);
+        engine::Node* packed = engine::Node::create();
+        engine::Node* alone = engine::Node::create();
+        for (auto [root, file] : {std::pair{packed, std::string(name)}, std::pair{alone, own(name)}}) {
+            engine::Sprite* sprite = engine::Sprite::create(file);
+            sprite->setScale(4.5f);
+            sprite->setPosition(Point(30, 30));
+            root->addChild(sprite);
+        }
+        engine::Image* packedShot = draw(packed);
+        engine::Image* aloneShot = draw(alone);
+        EXPECT_TRUE(samePixels(packedShot, aloneShot));
+    }
+}
+
 } // namespace

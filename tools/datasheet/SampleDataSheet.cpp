@@ -129,7 +129,7 @@ StageRows buildStage(int stage, int continent, int local) {
     // (lines cost their sender nothing, so bases and their lines are what a camp fights with).
     // A few late stages whose draw crowds the player's side gave the campaign bot no way through
     // even on a retry; their player bases start with more units.
-    static const int kEased[] = {187, 211, 218, 240, 242};
+    static const int kEased[] = {187, 211, 213, 218, 240, 242};
     const bool eased = std::find(std::begin(kEased), std::end(kEased), stage) != std::end(kEased);
     for (int i = 0; i < design.users && field.place(60, 260, 120, p); ++i) {
         int cls = std::min(11, 3 + static_cast<int>(t * 6) + (i == 0 ? 1 : 0));

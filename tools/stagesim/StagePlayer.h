@@ -15,6 +15,7 @@ struct Gesture {
     engine::Point from; // design points
     engine::Point to;
     int frames = 1;     // frames a finger takes for it (the next decision waits for them)
+    int steps = 8;      // moves of a drag or cut between its ends
 };
 
 // Whoever plays the simulated battles.

@@ -85,6 +85,31 @@ Texture2D* TextureCache::loadImage(const std::string& path, bool paged) {
 Texture2D* TextureCache::placeInPage(int width, int height, int& x, int& y) {
     const int pad = Texture2D::kPagePadding;
     const int cw = width + 2 * pad, ch = height + 2 * pad;
+    // The place a member left that fits it with the least area to spare: scenes load and drop the
+    // same pictures over and over, and without this every visit would fill pages anew.
+    Page* bestPage = nullptr;
+    std::size_t bestPlace = 0;
+    for (Page& page : m_pages) {
+        for (std::size_t i = 0; i < page.free.size(); ++i) {
+            const Place& p = page.free[i];
+            if (p.width < cw || p.height < ch) continue;
+            const long long area = static_cast<long long>(p.width) * p.height;
+            if (!bestPage || area < static_cast<long long>(bestPage->free[bestPlace].width) * bestPage->free[bestPlace].height) {
+                bestPage = &page;
+                bestPlace = i;
+            }
+        }
+    }
+    if (bestPage) {
+        const Place p = bestPage->free[bestPlace];
+        bestPage->free.erase(bestPage->free.begin() + static_cast<std::ptrdiff_t>(bestPlace));
+        // What is left of the place, to the right and below, stays free.
+        if (p.width > cw) bestPage->free.push_back(Place{p.x + cw, p.y, p.width - cw, ch});
+        if (p.height > ch) bestPage->free.push_back(Place{p.x, p.y + ch, p.width, p.height - ch});
+        x = p.x + pad;
+        y = p.y + pad;
+        return bestPage->texture.get();
+    }
     for (Page& page : m_pages) {
         // The lowest shelf it fits on wastes the least height.
         Shelf* best = nullptr;
@@ -115,6 +140,18 @@ Texture2D* TextureCache::placeInPage(int width, int height, int& x, int& y) {
     x = pad;
     y = pad;
     return m_pages.back().texture.get();
+}
+
+void TextureCache::freePlace(const Texture2D& member) {
+    const Texture2D* owner = member.getPage();
+    if (!owner) return;
+    for (Page& page : m_pages) {
+        if (page.texture.get() != owner) continue;
+        const int pad = Texture2D::kPagePadding;
+        page.free.push_back(Place{member.getPageX() - pad, member.getPageY() - pad, member.getPixelsWide() + 2 * pad,
+                                  member.getPixelsHigh() + 2 * pad});
+        return;
+    }
 }
 
 void TextureCache::dropEmptyPages() {
@@ -183,8 +220,12 @@ void TextureCache::removeUnusedTextures() {
     forgetNames();
     for (auto it = m_textures.begin(); it != m_textures.end();) {
         // The cache's own reference is the only one left: no sprite or frame uses it.
-        if (it->second->retainCount() == 1) it = m_textures.erase(it);
-        else ++it;
+        if (it->second->retainCount() == 1) {
+            freePlace(*it->second);
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
     }
     dropEmptyPages();
 }

@@ -59,6 +59,9 @@ public:
     bool isPage() const { return m_isPage; }
     // The page holding this picture, or null when it has a GL texture of its own.
     Texture2D* getPage() const { return m_page; }
+    // A member's top-left pixel in its page.
+    int getPageX() const { return m_pageX; }
+    int getPageY() const { return m_pageY; }
     // Where a point of this picture (pixels, origin at its top-left) is in the coordinates of the
     // GL texture getName gives: the picture's own 0..1 range, or its rectangle in the page.
     float texCoordU(float x) const { return (float(m_pageX) + x) * m_uPerPixel; }

@@ -72,14 +72,20 @@ private:
     Texture2D* placeInPage(int width, int height, int& x, int& y);
     // Drops pages no member uses any more.
     void dropEmptyPages();
+    // A member is going: its place (padding included) in its page takes the next pictures.
+    void freePlace(const Texture2D& member);
 
     struct Shelf {
         int y, height, nextX; // a row of cells of at most `height` pixels, filled left to right
+    };
+    struct Place {
+        int x, y, width, height; // a free rectangle of a page, in pixels
     };
     struct Page {
         RefPtr<Texture2D> texture; // the page (members hold it too)
         std::vector<Shelf> shelves;
         int top = 0;               // first row below the last shelf
+        std::vector<Place> free;   // places of members that went, for the next pictures
     };
 
     std::map<std::string, RefPtr<Texture2D>> m_textures;  // key -> texture held by the cache
