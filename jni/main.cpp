@@ -211,8 +211,9 @@ JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeInit(JNIEnv*, jclass,
         // Frames are drawn with GL from now on (nothing is drawn while no context is current).
         engine::GLRenderer::getInstance().attachToDirector();
 #if !defined(__ANDROID__)
-        // The desktop has no sound device of the game's: every call is written to the log instead.
-        engine::AudioEngine::getInstance().setBackend(std::make_unique<engine::RecordingAudioBackend>(true));
+        // The desktop has no sound device of the game's: every call is written to the log instead
+        // (and not kept: a campaign makes some hundred thousand of them).
+        engine::AudioEngine::getInstance().setBackend(std::make_unique<engine::RecordingAudioBackend>(true, false));
 #endif
         g_application = std::make_unique<GameApplication>();
         g_application->run();
