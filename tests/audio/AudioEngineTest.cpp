@@ -182,7 +182,7 @@ TEST_F(AudioEngineTest, ALogOnlyBackendLogsEveryCallAndKeepsNone) {
     recorder = nullptr;
     engine::LogCapture capture;
     for (int i = 0; i < 1000; ++i) audio.playEffect(kClick);
-    audio.playMusic(kTrack, true);
+    audio.playBackgroundMusic(kTrack, true);
     EXPECT_TRUE(logOnly->calls().empty());
     EXPECT_EQ(capture.count(std::string("audio: playMusic ") + kTrack + " loop"), 1u);
     EXPECT_EQ(capture.count(std::string("Sound/select_testis.mp3 once")), 1000u);
