@@ -162,6 +162,8 @@ int main(int argc, char** argv) {
         // The game's log (standard error) and the stand-in's record (standard output) go to the file.
         const int terminal = dup(STDERR_FILENO);
         g_terminal = terminal >= 0 ? fdopen(terminal, "w") : stderr;
+        // Line by line, as standard error was: a run stopped by a signal keeps every line written.
+        if (g_terminal != stderr) setvbuf(g_terminal, nullptr, _IOLBF, 0);
         if (!std::freopen(options.log.c_str(), "w", stderr)) return fail("cannot write the log " + options.log);
         dup2(fileno(stderr), STDOUT_FILENO);
         setvbuf(stderr, nullptr, _IOLBF, 0);

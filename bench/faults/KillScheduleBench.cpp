@@ -1,6 +1,8 @@
 // The long kill schedule as a benchmark: one pass of QM_KILLS (default 60) kills of the host on one
-// data folder, played by the campaign bot, with the driver's figures as counters and the whole report
-// printed. A fault found is reported as the benchmark's error.
+// data folder, played by the campaign bot, with the driver's figures as counters (kills, moments hit
+// by kind, kills that fell inside a write, restarts, loads checked, faults) and the whole report
+// printed. A fault found is reported as the benchmark's error. QM_BENCH_HOST runs another host
+// program (an optimised build's) than the one built beside the benchmark.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -27,16 +29,20 @@ void BM_KillSchedule(benchmark::State& state) {
             return;
         }
         killrun::Options options;
-        options.hostProgram = QM_HOST_PROGRAM;
+        options.hostProgram = std::getenv("QM_BENCH_HOST") ? std::getenv("QM_BENCH_HOST") : QM_HOST_PROGRAM;
         options.environment = {"ASAN_OPTIONS=handle_segv=0:intercept_tls_get_addr=0:detect_leaks=1",
                                std::string("LSAN_OPTIONS=suppressions=") + QM_LSAN_SUPPRESSIONS +
                                    ":print_suppressions=0"};
         options.folder = folder;
         options.seed = static_cast<std::uint64_t>(fromEnvironment("QM_KILL_SEED", 11));
         options.kills = fromEnvironment("QM_KILLS", 60);
-        options.randomPercent = 30;
-        options.randomMaxMs = 15000;
-        options.momentTimeoutMs = 90000;
+        // Every moment is aimed at until it was hit QM_KILL_QUOTA (4) times; a random kill falls
+        // anywhere in the first minute of a run (start-up, the maps, errands, battles).
+        options.quota = fromEnvironment("QM_KILL_QUOTA", 4);
+        options.errandsByAim = true;
+        options.randomPercent = 25;
+        options.randomMaxMs = 60000;
+        options.momentTimeoutMs = 120000;
         options.player = [](int index, const killrun::Progress&) {
             return std::vector<std::string>{"--headless", "--fixed-dt", "--seed", std::to_string(7 + index), "--bot",
                                             std::to_string(3 + index)};
@@ -52,7 +58,14 @@ void BM_KillSchedule(benchmark::State& state) {
         int hit = 0;
         for (const auto& [name, n] : report.momentsHit) hit += n;
         state.counters["moments_hit"] = hit;
+        state.counters["inside_writes"] = report.insideWrites;
+        for (const auto& [name, n] : report.momentsHit) {
+            std::string key = "hit_" + name;
+            for (char& c : key) c = c == ' ' || c == '-' ? '_' : c;
+            state.counters[key] = n;
+        }
         state.counters["reached_stage"] = report.last.stage;
+        state.counters["stopped_from_outside"] = report.stoppedFromOutside;
         state.counters["faults"] = static_cast<double>(report.faults.size());
         if (!report.faults.empty()) state.SkipWithError(report.faults.front().c_str());
         if (!std::getenv("QM_KEEP_KILL_FOLDER")) std::filesystem::remove_all(folder);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -250,20 +251,25 @@ std::vector<WriteGroup> loggedWrites(const std::string& log) {
         bool opened = false;
         for (const auto& [text, writes] : openers) {
             if (line.find(text) != std::string::npos) {
-                groups.push_back({text, {}, static_cast<std::size_t>(writes)});
+                groups.push_back({text, {}, static_cast<std::size_t>(writes), ""});
                 open = writes;
                 opened = true;
             }
         }
         if (opened) continue;
         if (line.find("SQLite3Manager: writing the first-run rows") != std::string::npos) {
-            groups.push_back({"first run", {Write{Write::Kind::FirstRun, {}}}, 1});
+            groups.push_back({"first run", {Write{Write::Kind::FirstRun, {}}}, 1, ""});
             open = 0;
             continue;
         }
         if (line.find("SQLite3Manager: saving all the progress") != std::string::npos) {
-            groups.push_back({"restore", {Write{Write::Kind::Restore, {}}}, 1});
-            open = -1; // the restore's own row writes follow
+            groups.push_back({"restore", {Write{Write::Kind::Restore, {}}}, 1, ""});
+            open = -1; // the restore's own row writes follow, up to the restart's load
+            continue;
+        }
+        if (open == -1 && line.find("SQLite3Manager: loaded") != std::string::npos) {
+            groups.back().loaded = line.substr(line.find("SQLite3Manager: loaded"));
+            open = 0;
             continue;
         }
         Write w{Write::Kind::GameData, {}};
@@ -283,12 +289,15 @@ std::vector<WriteGroup> loggedWrites(const std::string& log) {
         } else {
             continue;
         }
-        if (open == -1) continue; // inside a restore: its rows are the blob's
+        if (open == -1) {
+            groups.back().writes.push_back(w); // a row the restore writes
+            continue;
+        }
         if (open > 0) {
             groups.back().writes.push_back(w);
             --open;
         } else {
-            groups.push_back({"", {w}, 1});
+            groups.push_back({"", {w}, 1, ""});
         }
     }
     return groups;
@@ -330,15 +339,27 @@ std::vector<std::string> checkCommitted(const Progress& before, const Progress& 
                                         const std::vector<WriteGroup>& groups) {
     std::vector<std::string> problems;
     if (!after.firstRunDone() || after.integrity != "ok") return problems;
-    for (const WriteGroup& g : groups) {
-        if (g.what == "restore") return problems; // the blob's progress: compared by the next load only
-    }
     Progress state = before.firstRunDone() ? before : Progress();
     Progress beforeLast = state;
     std::vector<std::string> inside; // digests of states inside a group: never to be found on disk
     bool lastWhole = true; // the last group logged all its writes before the kill
     for (const WriteGroup& g : groups) {
         beforeLast = state;
+        if (g.what == "restore") {
+            // The restore writes what the bot saved just before: the progress as it stands.
+            Progress restored = state;
+            for (const Write& w : g.writes) apply(restored, w);
+            if (restored.digest() != state.digest()) {
+                problems.push_back("a restore of the save just made writes other progress:\n  saved    " +
+                                   state.digest() + "\n  restored " + restored.digest());
+            }
+            if (!g.loaded.empty() && g.loaded != state.loadedLine()) {
+                problems.push_back("the restart after a restore loaded\n  " + g.loaded + "\nbut the save held\n  " +
+                                   state.loadedLine());
+            }
+            lastWhole = true;
+            continue;
+        }
         for (std::size_t i = 0; i < g.writes.size(); ++i) {
             apply(state, g.writes[i]);
             if (i + 1 < g.expected) inside.push_back(state.digest());
@@ -360,13 +381,13 @@ std::vector<std::string> checkCommitted(const Progress& before, const Progress& 
 
 const std::vector<Moment>& campaignMoments() {
     static const std::vector<Moment> moments = {
-        {"first-run writes", "initUserInfoMgr 4 SQLite3Manager", 0, 4000},
-        {"reached stage", "GAMEINFO_MGR->getDoStage() =", 0, 600},
-        {"stage result", "PopupIngameResult: saving stage", 0, 600},
-        {"tribute grant", "WorldMapLayer: tribute of continent", 0, 600},
-        {"evolution payment", "SubMenuEvolution: attempt", 0, 600},
-        {"exploration payment", "ExplorationScene: exploration paid", 0, 600},
-        {"cloud restore", "SQLite3Manager: saving all the progress", 0, 3000},
+        {"first-run writes", "SQLite3Manager: writing the first-run rows", 0, 3000, ""},
+        {"reached stage", "GAMEINFO_MGR->getDoStage() =", 0, 600, ""},
+        {"stage result", "PopupIngameResult: saving stage", 0, 600, ""},
+        {"tribute grant", "WorldMapLayer: tribute of continent", 0, 600, "tribute"},
+        {"evolution payment", "SubMenuEvolution: attempt", 0, 600, "shop,evolution"},
+        {"exploration payment", "ExplorationScene: exploration paid", 0, 600, "exploration"},
+        {"cloud restore", "SQLite3Manager: saving all the progress", 0, 1000, "cloud"},
     };
     return moments;
 }
@@ -375,8 +396,14 @@ std::string Report::summary() const {
     std::ostringstream out;
     out << "runs " << runs << ", kills " << kills << ", restarts " << restarts << ", ended on their own "
         << endedOnTheirOwn << ", random kills " << randomKills << ", moments missed " << timeouts
-        << ", loads checked " << loadsChecked << ", faults " << faults.size() << "\n";
-    for (const auto& [name, n] : momentsHit) out << "  moment " << name << ": " << n << "\n";
+        << ", loads checked " << loadsChecked << ", stopped from outside " << stoppedFromOutside << ", faults "
+        << faults.size() << "\n";
+    out << "  kills inside a write (a hot journal left): " << insideWrites << "\n";
+    for (const auto& [name, n] : momentsHit) {
+        const auto inside = insideByMoment.find(name);
+        out << "  moment " << name << ": " << n << " (inside a write "
+            << (inside == insideByMoment.end() ? 0 : inside->second) << ")\n";
+    }
     for (const std::string& f : faults) out << "  FAULT " << f << "\n";
     out << "  last saved: " << last.digest() << "\n";
     return out.str();
@@ -465,6 +492,7 @@ Report run(const Options& options) {
         if (options.progressLine) options.progressLine(line);
     };
 
+    for (const Moment& moment : campaignMoments()) report.momentsHit[moment.name] = 0;
     Progress saved = readProgress(data, scratch);
     const int maxRuns = options.maxRuns > 0 ? options.maxRuns : options.kills * 3;
     for (int index = 0; report.kills < options.kills && index < maxRuns; ++index) {
@@ -483,13 +511,47 @@ Report run(const Options& options) {
         } else if (draw(0, 99) < options.randomPercent) {
             aim = "random";
         } else {
+            // Drawn from the moments still short of the quota while there are any: those that come
+            // early in a run (an errand on the first map) would otherwise keep the campaign from
+            // reaching the later ones.
             const std::size_t first = saved.firstRunDone() ? 1 : 0;
-            aim = moments[first + static_cast<std::size_t>(draw(0, static_cast<int>(moments.size() - first) - 1))].name;
+            std::vector<std::string> choices;
+            for (std::size_t m = first; m < moments.size(); ++m) {
+                if (options.quota > 0 && report.momentsHit[moments[m].name] < options.quota) choices.push_back(moments[m].name);
+            }
+            if (choices.empty()) {
+                for (std::size_t m = first; m < moments.size(); ++m) choices.push_back(moments[m].name);
+            }
+            aim = choices[static_cast<std::size_t>(draw(0, static_cast<int>(choices.size()) - 1))];
         }
         const bool randomKill = aim == "random";
         const bool named = static_cast<std::size_t>(report.kills) < options.aims.size();
         int skip = named || aim == moments[0].name ? 0 : draw(0, 1);
         const int randomAtMs = draw(300, options.randomMaxMs);
+        // The moments this run's kill may fall at: the drawn one and, under a quota, every moment
+        // still short of it (a first run only while the folder has none). The first that comes is hit.
+        std::vector<const Moment*> targets;
+        if (!randomKill) {
+            for (const Moment& moment : moments) {
+                if (&moment == &moments[0] && saved.firstRunDone()) continue;
+                const bool wanted = !named && options.quota > 0 && report.momentsHit[moment.name] < options.quota;
+                if (moment.name == aim || wanted) targets.push_back(&moment);
+            }
+        }
+        if (targets.size() > 1) skip = 0;
+        if (options.errandsByAim && std::find(args.begin(), args.end(), "--bot") != args.end()) {
+            std::vector<std::string> names;
+            for (const Moment* moment : targets) {
+                std::istringstream list(moment->errands);
+                std::string name;
+                while (std::getline(list, name, ',')) {
+                    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+                }
+            }
+            std::string errands;
+            for (const std::string& name : names) errands += (errands.empty() ? "" : ",") + name;
+            if (!randomKill) args.insert(args.end(), {"--bot-errands", errands.empty() ? "none" : errands});
+        }
 
         HostProcess host;
         const std::string output = (fs::path(options.folder) / ("run-" + std::to_string(index) + ".out")).string();
@@ -529,23 +591,35 @@ Report run(const Options& options) {
             const std::string fresh = text.substr(0, end + 1);
             read += end + 1;
             text.erase(0, end + 1);
-            for (const Moment& moment : moments) {
-                if (moment.name != aim) continue;
-                const std::size_t at = fresh.find(moment.trigger);
-                if (at == std::string::npos) continue;
-                if (skip > 0 && fresh.find(moment.trigger, at + 1) == std::string::npos) {
-                    --skip; // this occurrence passes; a later one is the aim
-                    continue;
+            const Moment* first = nullptr;
+            std::size_t firstAt = std::string::npos;
+            for (const Moment* moment : targets) {
+                const std::size_t at = fresh.find(moment->trigger);
+                if (at < firstAt) {
+                    first = moment;
+                    firstAt = at;
                 }
-                std::this_thread::sleep_for(std::chrono::microseconds(draw(moment.minDelayUs, moment.maxDelayUs)));
-                host.kill();
-                killed = true;
-                hit = moment.name;
             }
+            if (!first) continue;
+            if (skip > 0 && fresh.find(first->trigger, firstAt + 1) == std::string::npos) {
+                --skip; // this occurrence passes; a later one is the aim
+                continue;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(draw(first->minDelayUs, first->maxDelayUs)));
+            host.kill();
+            killed = true;
+            hit = first->name;
             if (killed) break;
         }
         if (killed) {
             ++report.kills;
+            // A journal left beside the database: the kill cut a write short (the next open rolls it back).
+            std::error_code journalError;
+            const fs::path journal = fs::path(data) / (std::string(kDatabase) + "-journal");
+            if (fs::exists(journal, journalError) && fs::file_size(journal, journalError) > 0) {
+                ++report.insideWrites;
+                ++report.insideByMoment[hit];
+            }
             if (hit == "random") {
                 ++report.randomKills;
             } else if (hit == "timeout") {
@@ -553,13 +627,17 @@ Report run(const Options& options) {
             } else {
                 ++report.momentsHit[hit];
             }
-        } else {
-            ++report.endedOnTheirOwn;
         }
+        // A SIGTERM from outside the driver (the JVM's handler exits with 143): the run was stopped,
+        // not ended by the game. Its saved state is checked like a kill's.
+        const bool stoppedFromOutside = !killed && ((WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) ||
+                                                    (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM));
+        if (!killed && !stoppedFromOutside) ++report.endedOnTheirOwn;
 
         // A kill may cut the last line short: only whole lines are read.
         std::string runLog = fileText(log);
         runLog.erase(runLog.rfind('\n') == std::string::npos ? 0 : runLog.rfind('\n') + 1);
+        const std::size_t faultsBefore = report.faults.size();
         const std::string tag = "run " + std::to_string(index) + " (" + (killed ? "killed: " + hit : "ended") + ")";
         // The restart loaded exactly what the last kill left.
         if (runLog.find("SQLite3Manager: loaded") != std::string::npos) {
@@ -581,11 +659,15 @@ Report run(const Options& options) {
         for (const std::string& p : checkCommitted(saved, now, loggedWrites(runLog))) {
             report.faults.push_back(tag + ": " + p);
         }
-        if (!killed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+        if (stoppedFromOutside) {
+            ++report.stoppedFromOutside;
+        } else if (!killed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
             report.faults.push_back(tag + ": the host ended with status " + std::to_string(status) + ":\n" +
                                     fileText(output).substr(0, 4000));
         }
-        say(tag + ": " + now.digest());
+        say(tag + (killed && fs::exists(fs::path(data) / (std::string(kDatabase) + "-journal")) ? " inside a write" : "") +
+            ": " + now.digest());
+        for (std::size_t f = faultsBefore; f < report.faults.size(); ++f) say("  FAULT " + report.faults[f]);
         saved = now;
     }
     // One more start, only as far as its load: the last kill's state must be what it loads.

@@ -55,12 +55,15 @@ struct WriteGroup {
     std::string what;         // the log line that opened it ("" for a lone write)
     std::vector<Write> writes;
     std::size_t expected = 1; // the writes it holds once whole
+    std::string loaded;       // a restore: the "loaded" line of the restart that followed it ("" none)
 };
 std::vector<WriteGroup> loggedWrites(const std::string& log);
 
 // Checks a run's saved state against the state before it and the writes it logged: every group but
 // the last logged committed, the last whole or not at all; so nothing is lost and nothing is counted
-// twice. A restore in the run resets the comparison (its rows are the blob's).
+// twice. A restore is the bot's: it restores the save it has just made, so its rows (the GameData and
+// Explo rows it logs, the Stage and Tribute rows as they were) are the progress before it, and the
+// restart after it must load exactly that.
 std::vector<std::string> checkCommitted(const Progress& before, const Progress& after,
                                         const std::vector<WriteGroup>& groups);
 
@@ -70,6 +73,7 @@ struct Moment {
     std::string trigger;
     int minDelayUs = 0;
     int maxDelayUs = 0;
+    std::string errands; // the bot's errands that lead to it ("" none: the campaign's own road)
 };
 // The moments of a campaign: first-run writes, the reached stage's save, the stage result's save, a
 // tribute grant, an evolution payment, an exploration's payment, a cloud restore.
@@ -87,8 +91,15 @@ struct Options {
     int randomPercent = 30;        // share of drawn kills at a random time instead of a moment
     int randomMaxMs = 8000;        // the latest random kill after a start
     int momentTimeoutMs = 60000;   // a kill waiting for its moment falls back to a kill at this time
+    int quota = 0;                 // a moment hit fewer times than this is wanted: a kill's moment is
+                                   // drawn from the wanted ones while there are any, and the run is
+                                   // killed at the first wanted moment that comes (0: only the drawn one)
     // The player's arguments for run `index` (data, log, seed and clock are added by the driver).
     std::function<std::vector<std::string>(int index, const Progress& now)> player;
+    // A bot's run (the player's arguments hold "--bot") does only the errands that lead to the
+    // moments its kill waits for ("--bot-errands"), every errand when its kill falls at a random
+    // time: side trips the kill does not wait for would keep the campaign from its later moments.
+    bool errandsByAim = false;
     std::string clockStart = "2026-12-01 10:00:00"; // the first run's clock; each run starts an hour later
     std::function<void(const std::string&)> progressLine; // where the driver reports each step (may be empty)
 };
@@ -98,9 +109,12 @@ struct Report {
     int kills = 0;                        // SIGKILLs sent
     int restarts = 0;                     // starts after a kill or an end
     int endedOnTheirOwn = 0;              // runs that exited before their kill
+    int stoppedFromOutside = 0;           // runs ended by a SIGTERM the driver did not send
     std::map<std::string, int> momentsHit; // kills sent within a moment's window, by moment
     int randomKills = 0;                  // kills at a random time
     int timeouts = 0;                     // kills whose moment never came
+    int insideWrites = 0;                 // kills that left a hot journal: they fell inside a write
+    std::map<std::string, int> insideByMoment; // those, by moment ("random" and "timeout" too)
     int loadsChecked = 0;                 // restarts whose loaded progress was compared
     std::vector<std::string> faults;      // every problem found, with the run it was found after
     Progress last;                        // the final saved state

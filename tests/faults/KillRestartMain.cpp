@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,17 @@
 namespace {
 
 const char* kUsage =
-    "usage: kill_restart --folder DIR [--kills N] [--seed S] [--random-percent P]\n"
+    "usage: kill_restart --folder DIR [--kills N] [--seed S] [--random-percent P] [--quota Q]\n"
+    "                    [--timeout-ms T] [--random-max-ms R] [--aims NAME,NAME...]\n"
     "                    (--bot SEED [--bot-until STAGE] | --script FILE --frames N)\n"
     "  Starts the host on DIR/data again and again, killing it at the moments of a schedule drawn\n"
     "  from S (the log lines before the game's saves, or random times), and checks the saved\n"
-    "  progress after each kill. Exit 0 when no fault was found, 1 when one was, 2 on a bad command.\n";
+    "  progress after each kill. While a moment was hit fewer than Q times, a run aimed at a moment\n"
+    "  is killed at the first such moment that comes; a moment that does not come within T ms falls\n"
+    "  back to a kill then; a random kill falls within R ms of a start. Run I plays --bot SEED+I,\n"
+    "  with only the errands that lead to the moments its kill waits for (all at a random kill).\n"
+    "  --aims fixes the first kills' moments (\"random\" for a random time).\n"
+    "  Exit 0 when no fault was found, 1 when one was, 2 on a bad command.\n";
 
 } // namespace
 
@@ -33,7 +40,14 @@ int main(int argc, char** argv) {
         else if (arg == "--kills" && hasValue) options.kills = std::atoi(value().c_str());
         else if (arg == "--seed" && hasValue) options.seed = std::strtoull(value().c_str(), nullptr, 10);
         else if (arg == "--random-percent" && hasValue) options.randomPercent = std::atoi(value().c_str());
-        else if (arg == "--bot" && hasValue) bot = value();
+        else if (arg == "--quota" && hasValue) options.quota = std::atoi(value().c_str());
+        else if (arg == "--random-max-ms" && hasValue) options.randomMaxMs = std::atoi(value().c_str());
+        else if (arg == "--timeout-ms" && hasValue) options.momentTimeoutMs = std::atoi(value().c_str());
+        else if (arg == "--aims" && hasValue) {
+            std::istringstream list(value());
+            std::string name;
+            while (std::getline(list, name, ',')) options.aims.push_back(name);
+        } else if (arg == "--bot" && hasValue) bot = value();
         else if (arg == "--bot-until" && hasValue) botUntil = value();
         else if (arg == "--script" && hasValue) script = value();
         else if (arg == "--frames" && hasValue) frames = value();
@@ -49,13 +63,14 @@ int main(int argc, char** argv) {
     options.player = [&](int index, const killrun::Progress&) {
         std::vector<std::string> args = {"--headless", "--fixed-dt", "--seed", std::to_string(7 + index)};
         if (!bot.empty()) {
-            args.insert(args.end(), {"--bot", bot});
+            args.insert(args.end(), {"--bot", std::to_string(std::strtoull(bot.c_str(), nullptr, 10) + static_cast<unsigned>(index))});
             if (!botUntil.empty()) args.insert(args.end(), {"--bot-until", botUntil});
         } else {
             args.insert(args.end(), {"--script", script, "--frames", frames});
         }
         return args;
     };
+    options.errandsByAim = true;
     options.progressLine = [](const std::string& line) { std::printf("%s\n", line.c_str()); std::fflush(stdout); };
     const killrun::Report report = killrun::run(options);
     std::printf("%s", report.summary().c_str());

@@ -70,6 +70,45 @@ TEST(KillCheckTest, ASaveThatMustBeWholeIsFoundWholeOrNotAtAll) {
     }
 }
 
+TEST(KillCheckTest, ARestoreOfTheSaveJustMadeGivesItBack) {
+    Progress before = started();
+    before.stages[0] = {12, 3, 12, 3};
+    before.tributes[0] = {126, 11, 1, 10};
+    const std::string restore = "SQLite3Manager: saving all the progress\n"
+                                "SQLite3Manager: GameData broccoli 0, dna 0, gold 100, stage 5, type 1\n"
+                                "SQLite3Manager: Explo stamina 5 at 0/0/0/0\n";
+    const std::string loaded = before.loadedLine() + "\n";
+    Progress otherGold = before;
+    otherGold.gold = 300;
+    const struct {
+        const char* name;
+        std::string log;
+        Progress after;
+        const char* fault; // "" for none
+    } cases[] = {
+        {"restored and loaded again", restore + loaded, before, ""},
+        {"killed inside the restore", restore, before, ""},
+        {"a stage won after the restart", restore + loaded +
+                                              "SQLite3Manager: GameData broccoli 0, dna 0, gold 100, stage 6, type 1\n",
+         [&] { Progress p = before; p.stage = 6; return p; }(), ""},
+        {"the restore writes other gold",
+         "SQLite3Manager: saving all the progress\n"
+         "SQLite3Manager: GameData broccoli 0, dna 0, gold 300, stage 5, type 1\n",
+         otherGold, "writes other progress"},
+        {"the restart loads other progress", restore + otherGold.loadedLine() + "\n", before, "loaded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> problems = killrun::checkCommitted(before, c.after, killrun::loggedWrites(c.log));
+        if (std::string(c.fault).empty()) {
+            EXPECT_TRUE(problems.empty()) << problems.front();
+        } else {
+            ASSERT_FALSE(problems.empty());
+            EXPECT_NE(problems[0].find(c.fault), std::string::npos) << problems[0];
+        }
+    }
+}
+
 TEST(KillCheckTest, OneStateOnItsOwnIsWholeAndInRange) {
     Progress cleared = started();
     cleared.stages[4] = {40, 2, 40, 2};
@@ -166,7 +205,9 @@ TEST(KillRestartTest, AShortScheduleOnTheCampaignsFirstRoadLosesNothing) {
     EXPECT_EQ(report.kills, 4);
     // Every start but one killed before its load compared what it loaded with the folder.
     EXPECT_GE(report.loadsChecked, report.runs - 2);
-    EXPECT_EQ(report.momentsHit.count("stage result") + report.momentsHit.count("reached stage"), 2u);
+    EXPECT_EQ(report.momentsHit.at("stage result"), 1);
+    EXPECT_EQ(report.momentsHit.at("reached stage"), 1);
+    EXPECT_EQ(report.momentsHit.at("first-run writes"), 1);
     EXPECT_TRUE(report.last.firstRunDone());
     EXPECT_GE(report.last.stage, 1);
 }
