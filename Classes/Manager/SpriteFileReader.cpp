@@ -383,10 +383,14 @@ bool SpriteFileReader::readFrameAt(const engine::ByteBuffer* data, std::uint32_t
     out.vecPart.clear();
     out.vecArea.clear();
     out.frame = SpriteFileFrame();
+    out.nNextAt = 0;
     if (!data || offset >= data->getSize()) return false;
     // Checked again here: the cursor cannot leave the kept bytes whatever offset it is given.
     Cursor in(data->getBytes() + offset, data->getSize() - offset);
-    if (readFrame(in, moduleCount, FrameSink{&out.vecPart, &out.vecArea}, out.frame)) return true;
+    if (readFrame(in, moduleCount, FrameSink{&out.vecPart, &out.vecArea}, out.frame)) {
+        out.nNextAt = static_cast<std::uint32_t>(data->getSize() - in.left());
+        return true;
+    }
     out.vecPart.clear();
     out.vecArea.clear();
     return false;

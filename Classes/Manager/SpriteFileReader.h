@@ -81,6 +81,7 @@ struct SpriteFileFrameRecord {
     SpriteFileFrame frame;
     std::vector<SpriteFilePart> vecPart;
     std::vector<engine::Rect> vecArea;
+    std::uint32_t nNextAt = 0; // offset just past the record: where the next frame's starts
 };
 
 class SpriteFileReader {

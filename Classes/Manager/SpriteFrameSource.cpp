@@ -104,9 +104,12 @@ FrameNode* SpriteFrameSource::buildFrame(std::size_t frame) {
     // One record for every file's frames, kept to spare allocations (frames are built on the engine
     // thread, one at a time).
     static SpriteFileFrameRecord record;
-    if (!SpriteFileReader::readFrameAt(m_pBytes, SpriteFileReader::frameAt(m_pBytes, m_index, static_cast<int>(frame)),
-                                       moduleCount, record))
-        return nullptr;
+    const std::uint32_t at = frame == m_nNextFrame && m_nNextFrameAt != SpriteFileReader::kNoRecord
+                                 ? m_nNextFrameAt
+                                 : SpriteFileReader::frameAt(m_pBytes, m_index, static_cast<int>(frame));
+    if (!SpriteFileReader::readFrameAt(m_pBytes, at, moduleCount, record)) return nullptr;
+    m_nNextFrame = frame + 1;
+    m_nNextFrameAt = record.nNextAt;
     const SpriteFileFrame& f = record.frame;
     FrameNode* node = FrameNode::frameNode();
     node->retain(); // the caller's reference

@@ -57,4 +57,8 @@ private:
         bool looked = false;                  // looked up already
     };
     std::vector<ImageTexture> m_vecTexture;       // per image, made at the first frame built
+    // Frames are mostly first asked for in order: the frame after the last one built starts where
+    // that one's record ended, with no walk from a kept offset.
+    std::size_t m_nNextFrame = 0;
+    std::uint32_t m_nNextFrameAt = SpriteFileReader::kNoRecord;
 };
