@@ -277,6 +277,67 @@ TEST_F(TexturePageTest, AfterAContextLossThePageIsRebuiltFromItsMembersFiles) {
     EXPECT_EQ(third->pixelAt(32, 51), after->pixelAt(32, 51)) << "the digits still draw";
 }
 
+TEST_F(TexturePageTest, APageStartsSmallAndGrowsKeepingWhatItsMembersDraw) {
+    auto& cache = TextureCache::getInstance();
+    // Three small pictures hold the page's first rows: its storage is the smallest it takes.
+    engine::Node* small = engine::Node::create();
+    const struct {
+        const char* name;
+        Point at;
+    } placed[] = {{"Sprite/a.png", Point(8, 40)}, {"Sprite/b.png", Point(26, 40)}, {"Sprite/digits.png", Point(32, 12)}};
+    for (const auto& p : placed) {
+        engine::Sprite* s = engine::Sprite::create(p.name);
+        s->setScale(2.3f);
+        s->setPosition(p.at);
+        small->addChild(s);
+    }
+    Texture2D* a = cache.addImage("Sprite/a.png");
+    ASSERT_NE(a->getPage(), nullptr);
+    Texture2D* page = a->getPage();
+    EXPECT_EQ(page->getPageStorageRows(), Texture2D::kMinPageRows);
+    EXPECT_EQ(page->getByteSize(), std::size_t(TextureCache::kPageSide) * Texture2D::kMinPageRows * 4);
+    engine::Image* before = draw(small);
+    before->retain();
+
+    // A tall picture below them makes the page grow to the next power of two of rows.
+    picture("Sprite/tall.png", 6, 700, 5);
+    Texture2D* tall = cache.addImage("Sprite/tall.png");
+    ASSERT_EQ(tall->getPage(), page);
+    EXPECT_GE(page->getPageRowsUsed(), 700);
+    EXPECT_EQ(page->getPageStorageRows(), 1024);
+    EXPECT_TRUE(a->isUploaded()) << "members written before the growth stay written";
+    EXPECT_TRUE(samePixels(before, draw(small))) << "the members written before draw as they did";
+
+    // The new member, its bottom rows included, draws what a texture of its own draws.
+    auto tallNodes = [&](const std::function<std::string(const char*)>& file) {
+        engine::Node* root = engine::Node::create();
+        engine::Sprite* whole = engine::Sprite::create(file("Sprite/tall.png"));
+        whole->setScaleX(3.0f);
+        whole->setScaleY(0.08f);
+        whole->setPosition(Point(12, 32));
+        root->addChild(whole);
+        engine::Sprite* bottom = engine::Sprite::create(file("Sprite/tall.png"), Rect(0, 690, 6, 10));
+        bottom->setScale(4.5f);
+        bottom->setPosition(Point(44, 30));
+        root->addChild(bottom);
+        return root;
+    };
+    engine::Image* packedTall = draw(tallNodes([](const char* name) { return std::string(name); }));
+    packedTall->retain();
+    EXPECT_TRUE(samePixels(packedTall, draw(tallNodes([this](const char* name) { return own(name); }))));
+
+    // After a context loss the page is made at once with the rows its members reach.
+    m_context.reset();
+    m_context = engine::GLContext::createHeadless(kWidth, kHeight);
+    ASSERT_TRUE(m_context && m_context->makeCurrent());
+    engine::GLRenderer::getInstance().contextRecreated();
+    EXPECT_EQ(page->getPageStorageRows(), 1024);
+    EXPECT_TRUE(samePixels(before, draw(small)));
+    EXPECT_TRUE(samePixels(packedTall, draw(tallNodes([](const char* name) { return std::string(name); }))));
+    before->release();
+    packedTall->release();
+}
+
 TEST_F(TexturePageTest, APageGoesWhenNoMemberIsUsedAnyMore) {
     auto& cache = TextureCache::getInstance();
     engine::RefPtr<Texture2D> held(cache.addImage("Sprite/a.png"));
