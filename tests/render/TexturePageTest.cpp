@@ -3,8 +3,11 @@
 // sub-rectangles), that pictures of one page batch, and the rebuild of a page after a context loss.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "RenderTestSupport.h"
 #include "engine/base/Log.h"
@@ -336,6 +339,67 @@ TEST_F(TexturePageTest, APageStartsSmallAndGrowsKeepingWhatItsMembersDraw) {
     EXPECT_TRUE(samePixels(packedTall, draw(tallNodes([](const char* name) { return std::string(name); }))));
     before->release();
     packedTall->release();
+}
+
+TEST_F(TexturePageTest, MembersOfMixedSizesNeverOverlapAndEachDrawsItsOwnPixels) {
+    auto& cache = TextureCache::getInstance();
+    // Tall, wide and tiny pictures in an order that leaves steps in the page's skyline (the first
+    // six put a cell over a step higher than the span it starts on).
+    const struct {
+        int w, h;
+    } sizes[] = {{44, 50}, {343, 3}, {575, 40}, {696, 27}, {890, 10}, {58, 4}, {30, 40}, {12, 9}, {50, 6}, {7, 33}, {3, 3}, {41, 17}, {9, 9}, {60, 2}, {18, 26}, {5, 48},
+                 {22, 11}, {2, 2}, {35, 35}, {14, 5}, {8, 21}, {27, 13}, {44, 8}, {6, 6}, {19, 31}, {11, 15}};
+    std::vector<Texture2D*> members;
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        const std::string name = "Sprite/mixed" + std::to_string(i) + ".png";
+        picture(name, sizes[i].w, sizes[i].h, int(i) + 10);
+        Texture2D* t = cache.addImage(name);
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(t->getPage(), nullptr) << name;
+        members.push_back(t);
+    }
+    const float side = float(TextureCache::kPageSide);
+    const int pad = Texture2D::kPagePadding;
+    struct Cell {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Cell> cells;
+    int lowest = 0;
+    for (Texture2D* t : members) {
+        // The member's padded cell in page pixels.
+        const int x = int(std::lround(t->texCoordU(0) * side)), y = int(std::lround(t->texCoordV(0) * side));
+        Cell c{x - pad, y - pad, x + t->getPixelsWide() + pad, y + t->getPixelsHigh() + pad};
+        EXPECT_GE(c.x0, 0);
+        EXPECT_GE(c.y0, 0);
+        EXPECT_LE(c.x1, TextureCache::kPageSide);
+        for (const Cell& o : cells) {
+            const bool apart = c.x1 <= o.x0 || o.x1 <= c.x0 || c.y1 <= o.y0 || o.y1 <= c.y0;
+            EXPECT_TRUE(apart) << "cell (" << c.x0 << ", " << c.y0 << ") overlaps (" << o.x0 << ", " << o.y0 << ")";
+        }
+        cells.push_back(c);
+        lowest = std::max(lowest, c.y1);
+    }
+    Texture2D* page = members.front()->getPage();
+    EXPECT_EQ(page->getPageRowsUsed(), lowest);
+    EXPECT_GE(page->getPageStorageRows(), lowest);
+    // Each draws exactly what its own texture draws, scaled up so every texel shows.
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string name = "Sprite/mixed" + std::to_string(i) + ".png";
+        auto nodes = [&](const std::string& file) {
+            engine::Node* root = engine::Node::create();
+            engine::Sprite* s = engine::Sprite::create(file);
+            s->setScaleX(60.0f / float(sizes[i].w));
+            s->setScaleY(60.0f / float(sizes[i].h));
+            s->setPosition(Point(32, 32));
+            root->addChild(s);
+            return root;
+        };
+        engine::Image* packed = draw(nodes(name));
+        packed->retain();
+        EXPECT_TRUE(samePixels(packed, draw(nodes(own(name)))));
+        packed->release();
+    }
 }
 
 TEST_F(TexturePageTest, APageGoesWhenNoMemberIsUsedAnyMore) {
