@@ -61,6 +61,19 @@ long residentKb() {
     return read ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
+// The largest resident set of the run so far in kilobytes (VmHWM), 0 when it cannot be read.
+long peakResidentKb() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    long kb = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    }
+    std::fclose(status);
+    return kb;
+}
+
 bool writeScreenshot(const std::string& file, int width, int height, std::string& error) {
     imagewriter::Image image;
     image.width = width;
@@ -355,7 +368,8 @@ int main(int argc, char** argv) {
     }
     if (player) exitCode = std::max(exitCode, player->finish(options.frames >= 0));
     storm.stop();
-    if (options.residentEvery > 0) std::fprintf(g_terminal, "quillmarch: end resident %ld kB\n", residentKb());
+    if (options.residentEvery > 0)
+        std::fprintf(g_terminal, "quillmarch: end resident %ld kB, peak %ld kB\n", residentKb(), peakResidentKb());
     std::fflush(stdout);
     std::fflush(stderr);
     return exitCode;
