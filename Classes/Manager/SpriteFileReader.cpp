@@ -220,9 +220,10 @@ inline std::int32_t load32(const std::uint8_t* at) {
 // 8192 frames); a file with more takes a buffer on the heap for the length of the load.
 constexpr std::size_t kMarksOnStack = 1024;
 
-// The index in one pass over the bytes: the same checks as read(), in the same order, with the
-// cursor kept in registers. Where each frame and each animation's entries start is noted on the
-// way; once the whole file is accepted the notes go into one table sized exactly.
+// The index in one pass over the bytes, with the cursor kept in registers: every check read()
+// makes, so it refuses exactly the files read() refuses. Where every eighth frame and each
+// animation's entries start is noted on the way; once the whole file is accepted the notes go into
+// one table sized exactly.
 bool readIndex(const std::uint8_t* bytes, std::size_t size, SpriteFileIndex& out) {
     const std::uint8_t* p = bytes;
     const std::uint8_t* const end = bytes + size;
