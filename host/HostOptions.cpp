@@ -97,7 +97,13 @@ const char* hostUsage() {
            "                            pendingPurchases (product ids, comma-separated), downloadSteps\n"
            "                            (progress values then \"next\", comma-separated), receipt,\n"
            "                            signature, version, language, country (text)\n"
-           "  --resident-every N        print the process's resident size every N frames and at the end\n"
+           "  --resident-every N        print the process's resident size every N frames, and at the end\n"
+           "                            with the run's peak\n"
+           "  --draw-every N            draw only every Nth frame (and each --screenshot frame); the others\n"
+           "                            are stepped without drawing, for long headless runs such as the\n"
+           "                            bot's whole campaign (not with --bot-shots). What only drawing does\n"
+           "                            (a cut's trail fading) waits for the next drawn frame, so such a run\n"
+           "                            is not the fully drawn run of the same options, but repeats exactly\n"
            "  --bot SEED                the campaign bot plays from whatever screen shows, with its own\n"
            "                            randomness from SEED; exit 0 once its goal is won, 3 when stuck or\n"
            "                            a stage cannot be won, 1 when --frames ran out first, 5 when the\n"
@@ -293,6 +299,12 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
                 error = "--resident-every needs a whole number of frames from 1, not \"" + text + "\"";
                 return false;
             }
+        } else if (arg == "--draw-every") {
+            if (!value(text)) return false;
+            if (!parseCount(text.c_str(), options.drawEvery) || options.drawEvery == 0) {
+                error = "--draw-every needs a whole number of frames from 1, not \"" + text + "\"";
+                return false;
+            }
         } else if (arg == "--java-storm") {
             if (!value(text)) return false;
             long threads = 0;
@@ -387,6 +399,10 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     }
     if (!options.bot && (!options.botShots.empty() || !options.botErrands.empty())) {
         error = std::string(options.botShots.empty() ? "--bot-errands" : "--bot-shots") + " needs --bot SEED";
+        return false;
+    }
+    if (options.drawEvery > 1 && !options.botShots.empty()) {
+        error = "--bot-shots pictures frames the bot chooses as it goes: it cannot be used with --draw-every";
         return false;
     }
     if (!options.bot && (options.botUntil >= 0 || !options.botReport.empty())) {

@@ -69,7 +69,11 @@ bool JavaSide::start(const std::string& classPath, std::string& error) {
         error = "the Java VM library has no JNI_CreateJavaVM";
         return false;
     }
-    std::vector<std::string> words = {"-Djava.class.path=" + classPath, "-Djava.awt.headless=true", "-Xmx256m",
+    std::vector<std::string> words = {"-Djava.class.path=" + classPath, "-Djava.awt.headless=true",
+                                      // The stand-in's live objects fit in a few MB; a larger heap only
+                                      // lets garbage (a bot view string a frame) pile up before the
+                                      // collector runs, so a long run's resident size kept growing.
+                                      "-Xmx64m",
                                       // The stand-in needs little: the serial collector starts fastest
                                       // and keeps no extra GC threads.
                                       "-XX:+UseSerialGC",
@@ -250,6 +254,10 @@ bool JavaSide::surfaceCreated(int width, int height) {
 
 bool JavaSide::drawFrame() {
     return callStatic(kRenderer, "nativeRender", "()V");
+}
+
+bool JavaSide::setDrawing(bool drawing) {
+    return callStatic(kRenderer, "nativeSetDrawing", "(Z)V", static_cast<jboolean>(drawing ? JNI_TRUE : JNI_FALSE));
 }
 
 bool JavaSide::touchBegin(int id, float x, float y) {

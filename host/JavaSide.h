@@ -44,6 +44,8 @@ public:
     bool settleFrameClock();
     bool surfaceCreated(int width, int height);
     bool drawFrame();
+    // Whether the next frames are drawn (host-only export; they are stepped either way).
+    bool setDrawing(bool drawing);
     bool touchBegin(int id, float x, float y);
     bool touchEnd(int id, float x, float y);
     bool touchMove(int id, float x, float y);

@@ -61,6 +61,19 @@ long residentKb() {
     return read ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
+// The largest resident set of the run so far in kilobytes (VmHWM), 0 when it cannot be read.
+long peakResidentKb() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    long kb = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    }
+    std::fclose(status);
+    return kb;
+}
+
 bool writeScreenshot(const std::string& file, int width, int height, std::string& error) {
     imagewriter::Image image;
     image.width = width;
@@ -260,6 +273,7 @@ int main(int argc, char** argv) {
     }
 
     size_t nextEvent = 0;
+    bool drawing = true; // every frame is drawn unless --draw-every says otherwise
     bool warnedUnsettled = false;
     int exitCode = 0;
     auto nextFrameAt = std::chrono::steady_clock::now();
@@ -301,6 +315,14 @@ int main(int argc, char** argv) {
             std::fprintf(g_terminal, "quillmarch: a Java callback due at frame %ld has not finished; going on\n", frame);
             warnedUnsettled = true;
         }
+        // With --draw-every only some frames are drawn; the rest are stepped the same way.
+        const bool draw = options.drawEvery <= 1 || frame % options.drawEvery == 0 ||
+                          std::any_of(options.screenshots.begin(), options.screenshots.end(),
+                                      [frame](const host::Screenshot& shot) { return shot.frame == frame; });
+        if (draw != drawing) {
+            if (!java.setDrawing(draw)) return fail("drawing could not be switched: " + java.lastError());
+            drawing = draw;
+        }
         if (!java.drawFrame()) return fail("a frame failed: " + java.lastError());
         for (const host::Screenshot& shot : options.screenshots) {
             if (shot.frame != frame) continue;
@@ -331,7 +353,7 @@ int main(int argc, char** argv) {
             }
         }
         // A window shows the frame; a headless surface finishes it, so no frame is left queued.
-        gl->swapBuffers();
+        if (drawing) gl->swapBuffers();
         if (options.residentEvery > 0 && (frame + 1) % options.residentEvery == 0) {
             std::fprintf(g_terminal, "quillmarch: frame %ld resident %ld kB\n", frame, residentKb());
         }
@@ -346,7 +368,8 @@ int main(int argc, char** argv) {
     }
     if (player) exitCode = std::max(exitCode, player->finish(options.frames >= 0));
     storm.stop();
-    if (options.residentEvery > 0) std::fprintf(g_terminal, "quillmarch: end resident %ld kB\n", residentKb());
+    if (options.residentEvery > 0)
+        std::fprintf(g_terminal, "quillmarch: end resident %ld kB, peak %ld kB\n", residentKb(), peakResidentKb());
     std::fflush(stdout);
     std::fflush(stderr);
     return exitCode;

@@ -188,6 +188,15 @@ JNIEXPORT jstring JNICALL Java_qm_engine_EngineRenderer_nativeBotView(JNIEnv* en
     return engine::JniHelper::newString(env, BotView::describeGame());
 }
 
+// Desktop host only: whether the frames from the next one are drawn. A frame not drawn is stepped
+// as any other (actions, schedules, scene changes); only the visit of the scene for drawing is
+// left out. Long headless runs (the bot's whole campaign) use it. Called on the game thread
+// between frames.
+JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeSetDrawing(JNIEnv*, jclass, jboolean drawing) {
+    if (!g_application) return; // the renderer is installed with the first surface
+    engine::Director::getInstance()->setRenderer(drawing == JNI_TRUE ? &engine::GLRenderer::getInstance() : nullptr);
+}
+
 JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeInit(JNIEnv*, jclass, jint width, jint height) {
     if (width <= 0 || height <= 0) {
         engine::log("nativeInit: surface %dx%d ignored", static_cast<int>(width), static_cast<int>(height));
@@ -202,8 +211,9 @@ JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeInit(JNIEnv*, jclass,
         // Frames are drawn with GL from now on (nothing is drawn while no context is current).
         engine::GLRenderer::getInstance().attachToDirector();
 #if !defined(__ANDROID__)
-        // The desktop has no sound device of the game's: every call is written to the log instead.
-        engine::AudioEngine::getInstance().setBackend(std::make_unique<engine::RecordingAudioBackend>(true));
+        // The desktop has no sound device of the game's: every call is written to the log instead
+        // (and not kept: a campaign makes some hundred thousand of them).
+        engine::AudioEngine::getInstance().setBackend(std::make_unique<engine::RecordingAudioBackend>(true, false));
 #endif
         g_application = std::make_unique<GameApplication>();
         g_application->run();

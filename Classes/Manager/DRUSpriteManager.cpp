@@ -43,14 +43,9 @@ STSpriteData* DRUSpriteManager::loadFile(const std::string& name, bool fromZip) 
     data->setIsUseHue(true);
     SpriteFileIndex index;
     if (SpriteFileReader::index(bytes, index)) {
-        data->setAvatarInfo(std::move(index.vecAvatar));
-        index.vecAvatar.clear();
-        std::vector<std::uint32_t> entries = std::move(index.vecEntry);
-        std::vector<std::uint32_t> aniEnds = std::move(index.vecAniEnd);
         SpriteFrameSource::SecondReader second;
         second.fromZip = fromZip;
-        data->setFrameSource(std::make_unique<SpriteFrameSource>(bytes, std::move(index), second), std::move(entries),
-                             std::move(aniEnds));
+        data->setFrameSource(bytes, std::move(index), second);
     } else {
         engine::logAssertFailed(kSourcePath, "loadFile", kAssertLine);
     }

@@ -17,7 +17,7 @@ STSpriteData::~STSpriteData() {
     }
     // The frames go first: their parts hold textures the source holds too.
     m_vecFrame.clear();
-    m_pSource.reset();
+    m_source.reset();
 }
 
 STSpriteData* STSpriteData::SpriteData() {
@@ -27,7 +27,7 @@ STSpriteData* STSpriteData::SpriteData() {
 }
 
 void STSpriteData::addAni(engine::Array* ani) {
-    if (!ani) return;
+    if (!ani || m_source) return;
     for (engine::Ref* object : *ani) {
         auto* frame = dynamic_cast<FrameNode*>(object);
         if (!frame) continue;
@@ -38,31 +38,75 @@ void STSpriteData::addAni(engine::Array* ani) {
     m_vecAniEnd.push_back(static_cast<std::uint32_t>(m_vecEntry.size()));
 }
 
-void STSpriteData::setFrameSource(std::unique_ptr<SpriteFrameSource> source, std::vector<std::uint32_t> entries,
-                                  std::vector<std::uint32_t> aniEnds) {
+void STSpriteData::setFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex&& index, int hueType, int languageType) {
     for (FrameNode* frame : m_vecFrame) {
         if (frame) frame->release();
     }
-    m_vecFrame.assign(source ? source->getFrameCount() : 0, nullptr);
-    m_pSource = std::move(source);
-    m_vecEntry = std::move(entries);
-    m_vecAniEnd = std::move(aniEnds);
+    m_vecFrame.clear();
+    m_vecEntry.clear();
+    m_vecAniEnd.clear();
+    m_source.reset();
+    m_source.emplace(bytes, std::move(index), hueType, languageType);
+    m_vecAvatarInfo.clear();
+    m_bAvatarsInSource = true;
+}
+
+void STSpriteData::setFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex&& index,
+                                  SpriteFrameSource::SecondReader second) {
+    for (FrameNode* frame : m_vecFrame) {
+        if (frame) frame->release();
+    }
+    m_vecFrame.clear();
+    m_vecEntry.clear();
+    m_vecAniEnd.clear();
+    m_source.reset();
+    m_source.emplace(bytes, std::move(index), second);
+    m_vecAvatarInfo.clear();
+    m_bAvatarsInSource = true;
+}
+
+const std::vector<AvatarInfo>& STSpriteData::getAvatarInfo() const {
+    if (m_bAvatarsInSource) {
+        m_bAvatarsInSource = false;
+        if (m_source) m_vecAvatarInfo = m_source->readAvatars();
+    }
+    return m_vecAvatarInfo;
+}
+
+void STSpriteData::addAvatarInfo(AvatarInfo info) {
+    getAvatarInfo();
+    m_vecAvatarInfo.push_back(std::move(info));
+}
+
+void STSpriteData::setAvatarInfo(std::vector<AvatarInfo> table) {
+    m_bAvatarsInSource = false;
+    m_vecAvatarInfo = std::move(table);
 }
 
 std::size_t STSpriteData::getBuiltFrameCount() const {
     return static_cast<std::size_t>(std::count_if(m_vecFrame.begin(), m_vecFrame.end(), [](FrameNode* f) { return f; }));
 }
 
-int STSpriteData::getAniCount() const { return static_cast<int>(m_vecAniEnd.size()); }
+int STSpriteData::getAniCount() const {
+    return m_source ? m_source->getAniCount() : static_cast<int>(m_vecAniEnd.size());
+}
 
 int STSpriteData::getFrameCount(int ani) const {
     if (ani < 0 || ani >= getAniCount()) return 0;
+    if (m_source) return m_source->getEntryCount(ani);
     const std::uint32_t begin = ani == 0 ? 0 : m_vecAniEnd[static_cast<size_t>(ani) - 1];
     return static_cast<int>(m_vecAniEnd[static_cast<size_t>(ani)] - begin);
 }
 
 FrameNode** STSpriteData::slotOf(int ani, int frame) {
     if (ani < 0 || ani >= getAniCount() || frame < 0 || frame >= getFrameCount(ani)) return nullptr;
+    if (m_source) {
+        // The slots are spent only once a frame of the file is asked for.
+        if (m_vecFrame.empty()) m_vecFrame.assign(m_source->getFrameCount(), nullptr);
+        const int slot = m_source->entryFrame(ani, frame);
+        return slot >= 0 && static_cast<std::size_t>(slot) < m_vecFrame.size() ? &m_vecFrame[static_cast<std::size_t>(slot)]
+                                                                              : nullptr;
+    }
     const std::uint32_t begin = ani == 0 ? 0 : m_vecAniEnd[static_cast<size_t>(ani) - 1];
     const std::uint32_t slot = m_vecEntry[begin + static_cast<std::uint32_t>(frame)];
     return slot < m_vecFrame.size() ? &m_vecFrame[slot] : nullptr;
@@ -72,9 +116,9 @@ FrameNode* STSpriteData::getFrameNode(int ani, int frame, std::uint8_t avatar) {
     if (avatar != kKeepAvatar) m_nCurAvatar = avatar;
     FrameNode** slot = slotOf(ani, frame);
     if (!slot) return nullptr;
-    if (!*slot && m_pSource) {
+    if (!*slot && m_source) {
         const std::uint32_t index = static_cast<std::uint32_t>(slot - m_vecFrame.data());
-        *slot = m_pSource->buildFrame(index);
+        *slot = m_source->buildFrame(index);
     }
     FrameNode* node = *slot;
     if (!node) return nullptr;
@@ -92,8 +136,9 @@ bool STSpriteData::showAvatar(engine::Sprite* part, int avatar) const {
     if (!part || avatar < 0) return false;
     int image = part->getTag();
     // A part whose image has no record (no table, or a short one) keeps its picture.
-    if (image < 0 || static_cast<size_t>(image) >= m_vecAvatarInfo.size()) return false;
-    const AvatarInfo& info = m_vecAvatarInfo[static_cast<size_t>(image)];
+    const std::vector<AvatarInfo>& table = getAvatarInfo();
+    if (image < 0 || static_cast<size_t>(image) >= table.size()) return false;
+    const AvatarInfo& info = table[static_cast<size_t>(image)];
     if (avatar >= info.nCount || static_cast<size_t>(avatar) >= info.vecImageId.size()) return false;
     engine::Texture2D* texture =
         engine::TextureCache::getInstance().addImage(SpriteManager::picturePath(info.vecImageId[static_cast<size_t>(avatar)]));

@@ -2,16 +2,16 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Manager/AvatarInfo.h"
+#include "Manager/SpriteFrameSource.h"
 #include "engine/base/Array.h"
 #include "engine/base/Ref.h"
 
 class FrameNode;
-class SpriteFrameSource;
 namespace engine {
 class Sprite;
 }
@@ -29,15 +29,15 @@ public:
     virtual bool getIsUseHue() { return m_bIsUseHue; }
     virtual void setIsUseHue(bool use) { m_bIsUseHue = use; }
 
-    // Appends an animation: an array of FrameNode (retained).
+    // Appends an animation: an array of FrameNode (retained). Not for data given a frame source.
     void addAni(engine::Array* ani);
-    // Takes the frames of a file loaded lazily: `source` builds frame i at its first use; the
-    // animations are `entries` (frame indices), animation a ending before `aniEnds[a]`. Replaces
-    // whatever animations the data had.
-    void setFrameSource(std::unique_ptr<SpriteFrameSource> source, std::vector<std::uint32_t> entries,
-                        std::vector<std::uint32_t> aniEnds);
+    // Takes the frames, animations and avatar table of a file loaded lazily from its kept bytes
+    // (`index` describes them): a frame is built at its first use. Replaces whatever animations and
+    // avatar table the data had. The hue type and language are the load's (SpriteFrameSource).
+    void setFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex&& index, int hueType, int languageType);
+    void setFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex&& index, SpriteFrameSource::SecondReader second);
     // How many distinct frames the data holds, and how many of them have been built so far.
-    std::size_t getFrameSlotCount() const { return m_vecFrame.size(); }
+    std::size_t getFrameSlotCount() const { return m_source ? m_source->getFrameCount() : m_vecFrame.size(); }
     std::size_t getBuiltFrameCount() const;
     int getAniCount() const;
     // Number of frames of an animation; 0 when there is no such animation.
@@ -53,9 +53,9 @@ public:
     bool showAvatar(engine::Sprite* part, int avatar) const;
 
     std::uint8_t getCurAvatar() const { return m_nCurAvatar; }
-    const std::vector<AvatarInfo>& getAvatarInfo() const { return m_vecAvatarInfo; }
-    void addAvatarInfo(AvatarInfo info) { m_vecAvatarInfo.push_back(std::move(info)); }
-    void setAvatarInfo(std::vector<AvatarInfo> table) { m_vecAvatarInfo = std::move(table); }
+    const std::vector<AvatarInfo>& getAvatarInfo() const;
+    void addAvatarInfo(AvatarInfo info);
+    void setAvatarInfo(std::vector<AvatarInfo> table);
     const std::string& getFileName() const { return m_strFileName; }
     int getSwapPartTag() const { return m_nSwapPartTag; }
     int getSwapAvatarIdx() const { return m_nSwapAvatarIdx; }
@@ -73,11 +73,15 @@ private:
     std::uint8_t m_nCurAvatar = 0;            // avatar the shared frames show
     // Animations as frame slots: animation a takes the entries of m_vecEntry from the end of the one
     // before it up to m_vecAniEnd[a]; each entry is an index into m_vecFrame, so a frame that
-    // stands in several entries or animations is one node.
+    // stands in several entries or animations is one node. With a frame source the source gives
+    // the animations and their entries instead, and m_vecFrame is sized at the first frame asked.
     std::vector<std::uint32_t> m_vecEntry;
     std::vector<std::uint32_t> m_vecAniEnd;
-    std::vector<FrameNode*> m_vecFrame;       // the frames (retained); null until built by m_pSource
-    std::unique_ptr<SpriteFrameSource> m_pSource; // builds frames of a lazily loaded file, or null
-    std::vector<AvatarInfo> m_vecAvatarInfo;  // per image, in image-list order; empty without a table
+    std::vector<FrameNode*> m_vecFrame;       // the frames (retained); null until built by m_source
+    std::optional<SpriteFrameSource> m_source; // builds frames of a lazily loaded file
+    // Per image, in image-list order; empty without a table. A file's table is decoded from its
+    // bytes at the first use (m_bAvatarsInSource until then).
+    mutable std::vector<AvatarInfo> m_vecAvatarInfo;
+    mutable bool m_bAvatarsInSource = false;
     std::string m_strFileName;                // the name given to loadFile, without "Sprite/"
 };

@@ -56,12 +56,12 @@ std::uint8_t partOpacity(std::uint8_t alpha) {
 
 } // namespace
 
-SpriteFrameSource::SpriteFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex index, int hueType, int languageType)
+SpriteFrameSource::SpriteFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex&& index, int hueType, int languageType)
     : m_pBytes(bytes), m_index(std::move(index)), m_nHueType(hueType), m_nLanguageType(languageType) {
     if (m_pBytes) m_pBytes->retain();
 }
 
-SpriteFrameSource::SpriteFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex index, SecondReader second)
+SpriteFrameSource::SpriteFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex&& index, SecondReader second)
     : m_pBytes(bytes), m_index(std::move(index)), m_nHueType(SpriteManager::kHueAll), m_nLanguageType(10),
       m_bSecond(true), m_bFromZip(second.fromZip) {
     if (m_pBytes) m_pBytes->retain();
@@ -76,7 +76,8 @@ SpriteFrameSource::~SpriteFrameSource() {
 
 engine::Texture2D* SpriteFrameSource::textureOf(int image) {
     const auto i = static_cast<std::size_t>(image);
-    if (m_vecTexture.empty()) m_vecTexture.resize(m_index.vecImageId.size());
+    if (m_vecTexture.empty()) m_vecTexture.resize(static_cast<std::size_t>(m_index.nImageCount));
+    if (i >= m_vecTexture.size()) return nullptr;
     ImageTexture& entry = m_vecTexture[i];
     if (!entry.looked && m_bSecond) {
         entry.looked = true;
@@ -84,13 +85,13 @@ engine::Texture2D* SpriteFrameSource::textureOf(int image) {
         // The second reader loads its pictures at 16 bits and leaves the format as it found it.
         const engine::PixelFormat prior = engine::Texture2D::getDefaultAlphaPixelFormat();
         engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA4444);
-        entry.texture = engine::TextureCache::getInstance().addImage(SpriteManager::picturePath(m_index.vecImageId[i]));
+        entry.texture = engine::TextureCache::getInstance().addImage(SpriteManager::picturePath(SpriteFileReader::imageIdAt(m_pBytes, m_index, image)));
         engine::Texture2D::setDefaultAlphaPixelFormat(prior);
         if (entry.texture) entry.texture->retain();
     }
     if (!entry.looked) {
         entry.looked = true;
-        int picture = SpriteManager::languagePicture(m_index.vecImageId[i], m_nLanguageType);
+        int picture = SpriteManager::languagePicture(SpriteFileReader::imageIdAt(m_pBytes, m_index, image), m_nLanguageType);
         entry.texture = engine::TextureCache::getInstance().addImage(SpriteManager::picturePath(picture));
         if (entry.texture) entry.texture->retain();
     }
@@ -98,15 +99,23 @@ engine::Texture2D* SpriteFrameSource::textureOf(int image) {
 }
 
 FrameNode* SpriteFrameSource::buildFrame(std::size_t frame) {
-    if (frame >= m_index.vecFrameAt.size()) return nullptr;
-    const int moduleCount = static_cast<int>(m_index.vecModule.size());
-    if (!SpriteFileReader::readFrameAt(m_pBytes, m_index.vecFrameAt[frame], moduleCount, m_record)) return nullptr;
-    const SpriteFileFrame& f = m_record.frame;
+    if (frame >= getFrameCount()) return nullptr;
+    const int moduleCount = m_index.nModuleCount;
+    // One record for every file's frames, kept to spare allocations (frames are built on the engine
+    // thread, one at a time).
+    static SpriteFileFrameRecord record;
+    const std::uint32_t at = frame == m_nNextFrame && m_nNextFrameAt != SpriteFileReader::kNoRecord
+                                 ? m_nNextFrameAt
+                                 : SpriteFileReader::frameAt(m_pBytes, m_index, static_cast<int>(frame));
+    if (!SpriteFileReader::readFrameAt(m_pBytes, at, moduleCount, record)) return nullptr;
+    m_nNextFrame = frame + 1;
+    m_nNextFrameAt = record.nNextAt;
+    const SpriteFileFrame& f = record.frame;
     FrameNode* node = FrameNode::frameNode();
     node->retain(); // the caller's reference
     node->reserveChildren(f.nPartCount);
-    for (const SpriteFilePart& p : m_record.vecPart) {
-        const SpriteFileModule& m = m_index.vecModule[static_cast<std::size_t>(p.nModuleIdx)];
+    for (const SpriteFilePart& p : record.vecPart) {
+        const SpriteFileModule m = SpriteFileReader::moduleAt(m_pBytes, m_index, p.nModuleIdx);
         bool additive = m_bSecond ? (p.nFlags & ~0x01) != 0 : (p.nFlags & 0x08) != 0;
         engine::Sprite* part = m_bSecond ? newBlendPart(textureOf(m.nImageIdx), m.rect)
                                          : newPart(m_nHueType, additive, textureOf(m.nImageIdx), m.rect);
@@ -125,7 +134,7 @@ FrameNode* SpriteFrameSource::buildFrame(std::size_t frame) {
                        f.nAreaCount[SPRITE_AREA_DAMAGE]);
     for (int kind = 0; kind < SPRITE_AREA_KINDS; ++kind) {
         for (std::uint32_t i = 0; i < f.nAreaCount[kind]; ++i) {
-            const engine::Rect& r = m_record.vecArea[f.nFirstArea[kind] + i];
+            const engine::Rect& r = record.vecArea[f.nFirstArea[kind] + i];
             // Stored with y growing downwards from the top edge; the node's y grows upwards.
             engine::Rect area(r.origin.x, -r.origin.y - r.size.height, r.size.width, r.size.height);
             if (kind == SPRITE_AREA_OBJECT) node->addObjectArea(area);

@@ -17,7 +17,7 @@ class SpriteFrameSource {
 public:
     // Keeps a reference to `bytes`, which `index` describes (SpriteFileReader::index accepted them).
     // The hue type picks the part classes and the language type the text pictures, as at load.
-    SpriteFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex index, int hueType, int languageType);
+    SpriteFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex&& index, int hueType, int languageType);
     // The second reader's frames (DRUSpriteManager): every part a DRUBlendSprite, pictures without the
     // language shift and loaded as 16-bit RGBA (the prior pixel format put back), none at all for a
     // file read from an archive; a non-zero flag byte mirrors on bit 0 and blends additively on any
@@ -25,12 +25,19 @@ public:
     struct SecondReader {
         bool fromZip = false; // the file came from an archive: its parts have no picture
     };
-    SpriteFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex index, SecondReader second);
+    SpriteFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex&& index, SecondReader second);
     ~SpriteFrameSource();
     SpriteFrameSource(const SpriteFrameSource&) = delete;
     SpriteFrameSource& operator=(const SpriteFrameSource&) = delete;
 
-    std::size_t getFrameCount() const { return m_index.vecFrameAt.size(); }
+    std::size_t getFrameCount() const { return static_cast<std::size_t>(m_index.nFrameCount); }
+    int getAniCount() const { return m_index.nAniCount; }
+    // Entries of animation `ani` (in range).
+    int getEntryCount(int ani) const { return SpriteFileReader::entryCountOf(m_pBytes, m_index, ani); }
+    // The frame that entry `entry` of animation `ani` shows (both in range).
+    int entryFrame(int ani, int entry) const { return SpriteFileReader::entryFrameAt(m_pBytes, m_index, ani, entry); }
+    // The file's avatar table, decoded from the bytes.
+    std::vector<AvatarInfo> readAvatars() const { return SpriteFileReader::avatarsOf(m_pBytes, m_index); }
     // Frame `frame`'s node with its part sprites and areas, holding one reference for the caller;
     // null when there is no such frame or its record cannot be read.
     FrameNode* buildFrame(std::size_t frame);
@@ -50,5 +57,8 @@ private:
         bool looked = false;                  // looked up already
     };
     std::vector<ImageTexture> m_vecTexture;       // per image, made at the first frame built
-    SpriteFileFrameRecord m_record;               // the frame being built (kept to spare allocations)
+    // Frames are mostly first asked for in order: the frame after the last one built starts where
+    // that one's record ended, with no walk from a kept offset.
+    std::size_t m_nNextFrame = 0;
+    std::uint32_t m_nNextFrameAt = SpriteFileReader::kNoRecord;
 };

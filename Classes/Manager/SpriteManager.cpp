@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <memory>
 #include <vector>
 
 #include "Manager/STSpriteData.h"
@@ -62,13 +61,7 @@ STSpriteData* SpriteManager::parseData(engine::ByteBuffer* bytes, const std::str
         engine::logAssertFailed(kSourcePath, "loadFile", kAssertLine);
         return data;
     }
-    data->setAvatarInfo(std::move(index.vecAvatar));
-    index.vecAvatar.clear();
-    std::vector<std::uint32_t> entries = std::move(index.vecEntry);
-    std::vector<std::uint32_t> aniEnds = std::move(index.vecAniEnd);
-    int language = LanguageMgr::getInstance()->getLanguageType();
-    data->setFrameSource(std::make_unique<SpriteFrameSource>(bytes, std::move(index), hueType, language),
-                         std::move(entries), std::move(aniEnds));
+    data->setFrameSource(bytes, std::move(index), hueType, LanguageMgr::getInstance()->getLanguageType());
     return data;
 }
 

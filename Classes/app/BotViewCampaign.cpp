@@ -1,5 +1,6 @@
 // The bot's view of the screens that lead into the campaign and through it: the title,
 // touch-to-start, the continent with its stage markers and the stage pop-up.
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -61,6 +62,41 @@ void describeQuestion(BotView& view, const char* name, PopupYesNo* question) {
     view.tapNode(std::string(name) + "-no", firstItem(question->getNoMenu()));
 }
 
+// A tap on a marker also enters the cave when it lands on the cave's picture too. Where a marker's
+// middle lies on the cave, the point of the marker's tap area nearest its middle that only the
+// marker takes (no marker before it, not the cave); false where the middle is clear already or no
+// such point exists.
+bool stageTapClearOfTheCave(ContinentLayer& map, ContinentAreaLayer& marker, engine::Point& out) {
+    DRUSpriteNode* cave = map.getCave();
+    const engine::Node* hit = marker.getHitImage();
+    if (!cave || !cave->isVisible() || !hit) return false;
+    const engine::Rect caveRect = cave->rectForSprite(1.0f, 1.0f);
+    auto onCave = [&](const engine::Point& p) {
+        const std::optional<engine::Point> local = map.convertToNodeSpace(p);
+        return local && caveRect.containsPoint(*local);
+    };
+    auto onlyThisMarker = [&](const engine::Point& p) {
+        for (ContinentAreaLayer* other : map.getMarkers()) {
+            if (other && other->touchEndEvent(p)) return other == &marker;
+        }
+        return false;
+    };
+    const engine::Size& size = hit->getContentSize();
+    const engine::Point middle = hit->convertToWorldSpace(engine::Point(size.width / 2.0f, size.height / 2.0f));
+    if (!onCave(middle)) return false;
+    float best = -1.0f;
+    for (float dy = -80.0f; dy <= 80.0f; dy += 4.0f) {
+        for (float dx = -120.0f; dx <= 120.0f; dx += 4.0f) {
+            const engine::Point p(middle.x + dx, middle.y + dy);
+            const float d = dx * dx + dy * dy;
+            if ((best >= 0.0f && d >= best) || onCave(p) || !onlyThisMarker(p)) continue;
+            best = d;
+            out = p;
+        }
+    }
+    return best >= 0.0f;
+}
+
 } // namespace
 
 void describeContinent(BotView& view) {
@@ -102,7 +138,10 @@ void describeContinent(BotView& view) {
     // The markers a tap opens: every cleared stage and the reached one.
     for (ContinentAreaLayer* marker : map->getMarkers()) {
         if (!marker || marker->getCAState() != 1) continue;
-        view.tapNode("stage-" + std::to_string(marker->getStageIdx()), marker->getHitImage(), true);
+        const std::string name = "stage-" + std::to_string(marker->getStageIdx());
+        engine::Point clear;
+        if (stageTapClearOfTheCave(*map, *marker, clear)) view.tapAtDesign(name, clear.x, clear.y);
+        else view.tapNode(name, marker->getHitImage(), true);
     }
 }
 

@@ -1,11 +1,14 @@
-// The campaign bot on the real host program, headless, drawing every frame at the fixed step:
+// The campaign bot on the real host program, headless, at the fixed step (drawing every frame
+// unless QM_BENCH_DRAW_EVERY says otherwise):
 //   BM_BotCampaign: from an empty data folder until the bot's goal or its end: wall time, frames
 //     per second, stages won and lost, the stage reached;
 //   BM_BotResident: a 200,000-frame bot run with the resident size sampled every 1,000 frames:
 //     the size when the bot has won the first continent's last stage, the most it reaches after
 //     that and at the end (a flat run grows by little more than the allocator's rounding).
 // QM_BENCH_HOST names another build's host (an optimised one for figures); QM_BENCH_BOT_FRAMES
-// caps BM_BotCampaign's frames (default 3,000,000) and sets BM_BotResident's (default 200,000).
+// caps BM_BotCampaign's frames (default 3,000,000) and sets BM_BotResident's (default 200,000);
+// QM_BENCH_DRAW_EVERY=N draws only every Nth frame (the host's --draw-every): the whole campaign
+// then takes minutes, not hours of software drawing.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -46,6 +49,12 @@ struct BotRun {
     std::string lastLines; // the run's last lines, for a failure
 };
 
+long drawEvery() {
+    const char* text = std::getenv("QM_BENCH_DRAW_EVERY");
+    const long every = text ? std::atol(text) : 0;
+    return every > 1 ? every : 1;
+}
+
 BotRun runBot(long frames, long residentEvery) {
     BotRun run;
     const fs::path dir = fs::temp_directory_path() / ("bench-bot-" + std::to_string(::getpid()));
@@ -55,6 +64,7 @@ BotRun runBot(long frames, long residentEvery) {
         "env ASAN_OPTIONS=handle_segv=0:intercept_tls_get_addr=0:detect_leaks=0:quarantine_size_mb=0 '" + hostProgram() +
         "' --headless --fixed-dt --bot 1 --frames " + std::to_string(frames) +
         (residentEvery > 0 ? " --resident-every " + std::to_string(residentEvery) : std::string()) +
+        (drawEvery() > 1 ? " --draw-every " + std::to_string(drawEvery()) : std::string()) +
         " --seed 1 --clock '2026-01-01 09:00:00' --data '" + (dir / "data").string() + "' --bot-report '" +
         (dir / "report.txt").string() + "' --log /dev/null 2>&1";
     const auto start = std::chrono::steady_clock::now();
@@ -92,8 +102,8 @@ void BM_BotCampaign(benchmark::State& state) {
             state.SkipWithError(("the bot run gave no summary: " + run.lastLines).c_str());
             return;
         }
-        std::printf("\nthe bot's campaign: %d won, %d lost, reached stage %d, %ld frames in %.1f s (exit %d)\n", run.won, run.lost,
-                    run.reached, run.frames, run.seconds, run.status);
+        std::printf("\nthe bot's campaign: %d won, %d lost, reached stage %d, %ld frames in %.1f s (exit %d, drawing every %ld)\n",
+                    run.won, run.lost, run.reached, run.frames, run.seconds, run.status, drawEvery());
         state.counters["wall_s"] = run.seconds;
         state.counters["frames"] = static_cast<double>(run.frames);
         state.counters["fps"] = run.seconds > 0.0 ? static_cast<double>(run.frames) / run.seconds : 0.0;

@@ -65,12 +65,16 @@ void runHost(benchmark::State& state, const std::string& script) {
             return;
         }
         std::map<long, double> residentAt; // frame -> MiB
-        double finalMiB = 0.0;
+        double finalMiB = 0.0, peakMiB = 0.0;
         char line[512];
         while (std::fgets(line, sizeof line, pipe)) {
-            long frame = 0, kb = 0;
+            long frame = 0, kb = 0, peakKb = 0;
             if (std::sscanf(line, "quillmarch: frame %ld resident %ld kB", &frame, &kb) == 2) residentAt[frame] = kb / 1024.0;
-            if (std::sscanf(line, "quillmarch: end resident %ld kB", &kb) == 1) finalMiB = kb / 1024.0;
+            // The host's own peak: the children's maximum of getrusage would be the largest of every
+            // run this program started, not this run's.
+            const int read = std::sscanf(line, "quillmarch: end resident %ld kB, peak %ld kB", &kb, &peakKb);
+            if (read >= 1) finalMiB = kb / 1024.0;
+            if (read == 2) peakMiB = peakKb / 1024.0;
         }
         const int status = ::pclose(pipe);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -82,10 +86,14 @@ void runHost(benchmark::State& state, const std::string& script) {
         for (const auto& [frame, mib] : residentAt) {
             if (frame > 1999) peakAfter = std::max(peakAfter, mib);
         }
-        rusage children{};
-        ::getrusage(RUSAGE_CHILDREN, &children);
+        if (peakMiB == 0.0) {
+            // An older host without its peak in the last line.
+            rusage children{};
+            ::getrusage(RUSAGE_CHILDREN, &children);
+            peakMiB = static_cast<double>(children.ru_maxrss) / 1024.0;
+        }
         state.counters["fps"] = kFrames / seconds;
-        state.counters["peak_rss_MiB"] = static_cast<double>(children.ru_maxrss) / 1024.0;
+        state.counters["peak_rss_MiB"] = peakMiB;
         state.counters["final_rss_MiB"] = finalMiB;
         state.counters["growth_after_2000_MiB"] = peakAfter - residentAt[1999];
     }

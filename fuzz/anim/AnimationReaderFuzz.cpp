@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "Manager/FrameNode.h"
 #include "Manager/STSpriteData.h"
 #include "Manager/SpriteFileReader.h"
 #include "Manager/SpriteManager.h"
@@ -16,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)quiet;
     auto* buffer = new engine::ByteBuffer(data, size);
     SpriteFileLayout layout;
-    if (SpriteFileReader::read(buffer, layout)) {
+    const bool accepted = SpriteFileReader::read(buffer, layout);
+    if (accepted) {
         for (const SpriteFileModule& m : layout.vecModule) {
             if (m.nImageIdx < 0 || static_cast<size_t>(m.nImageIdx) >= layout.vecImageId.size()) std::abort();
         }
@@ -38,10 +40,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         engine::AutoreleasePool pool;
         STSpriteData* data = SpriteManager::parseData(buffer, "fuzz.ap", static_cast<int>(size % 5));
-        if (!layout.vecAni.empty() && data->getAniCount() != static_cast<int>(layout.vecAni.size())) std::abort();
+        // The load refuses exactly what the full read refuses, and the frames it builds late hold
+        // what the full read found.
+        if (data->getAniCount() != static_cast<int>(accepted ? layout.vecAni.size() : 0)) std::abort();
         for (int a = 0; a < data->getAniCount(); ++a) {
-            for (int f = 0; f < data->getFrameCount(a); ++f) data->getFrameNode(a, f, static_cast<std::uint8_t>(f));
+            const std::vector<int>& frames = layout.vecAni[static_cast<size_t>(a)];
+            if (data->getFrameCount(a) != static_cast<int>(frames.size())) std::abort();
+            for (int f = 0; f < data->getFrameCount(a); ++f) {
+                FrameNode* node = data->getFrameNode(a, f, static_cast<std::uint8_t>(f));
+                const SpriteFileFrame& stored = layout.vecFrame[static_cast<size_t>(frames[static_cast<size_t>(f)])];
+                if (!node || node->getChildren().size() != stored.nPartCount) std::abort();
+                if (node->getObjectAreas().size() != stored.nAreaCount[SPRITE_AREA_OBJECT] ||
+                    node->getAttackAreas().size() != stored.nAreaCount[SPRITE_AREA_ATTACK] ||
+                    node->getDamageAreas().size() != stored.nAreaCount[SPRITE_AREA_DAMAGE])
+                    std::abort();
+            }
         }
+        if (data->getAvatarInfo().size() != layout.vecAvatar.size()) std::abort();
     }
     buffer->release();
     return 0;

@@ -1,5 +1,7 @@
-// The exploration errand: from the continent screen, when stamina covers the cave's cost, the cave;
-// one or two stamina runs (the find's cell tapped, its OK), then the back key to the world map.
+// The exploration errand: from the continent screen, when stamina covers the cave's cost or gold
+// covers several gold runs, the cave; one or two stamina runs, then, while gold is plentiful, one or
+// two gold runs (each: the find's cell tapped, its OK), then the back key to the world map. Gold
+// runs are how a player with gold to spare finds the broccoli evolution needs once stamina is out.
 #include "Trip.h"
 
 namespace bot {
@@ -7,6 +9,7 @@ namespace {
 
 constexpr long kScreenFrames = 600; // a scene change and its fade
 constexpr long kRunFrames = 1500;   // a run of 4-6 s, the find's gauge and its flight
+constexpr int kGoldReserve = 4;     // gold runs only while gold covers this many of them
 
 class ExploreErrand : public Trip {
 public:
@@ -15,11 +18,13 @@ public:
     bool due(const Sight& sight, const Progress& progress) override {
         if (sight.screen != "SCENE_STATE_CONTINENT" || !calmMap(sight) || !sight.canTap("cave")) return false;
         const int cost = number(sight, "exploreStaminaCost");
-        if (cost <= 0 || number(sight, "stamina") < cost || progress.stagesWon < m_nextAtWon) return false;
+        const bool stamina = cost > 0 && number(sight, "stamina") >= cost;
+        if ((!stamina && !goldToSpare(sight)) || progress.stagesWon < m_nextAtWon) return false;
         begin();
         // The next visit waits for a few more stages won.
         m_nextAtWon = progress.stagesWon + 2 + m_random.below(4);
         m_runs = 0;
+        m_goldRuns = 0;
         return true;
     }
 
@@ -37,8 +42,11 @@ public:
                 const int cost = number(sight, "exploreStaminaCost");
                 const int affordable = cost > 0 ? number(sight, "stamina") / cost : 0;
                 m_runsWanted = affordable <= 0 ? 0 : 1 + m_random.below(affordable < 2 ? affordable : 2);
+                m_goldRunsWanted = goldToSpare(sight) ? 1 + m_random.below(2) : 0;
                 note("the cave: stamina " + std::to_string(number(sight, "stamina")) + ", " + std::to_string(m_runsWanted) +
-                     " run(s)");
+                     " run(s)" + (m_goldRunsWanted ? ", gold " + std::to_string(number(sight, "gold")) + ", " +
+                                                         std::to_string(m_goldRunsWanted) + " gold run(s)"
+                                                   : std::string()));
                 to(2);
                 return;
             }
@@ -50,7 +58,17 @@ public:
                 m_before = resources(sight);
                 m_staminaBefore = number(sight, "stamina");
                 m_sawRun = false;
+                m_withGold = false;
                 tapIf(sight, hands, "explore-stamina", 10);
+                to(3);
+                return;
+            }
+            if (m_goldRuns < m_goldRunsWanted && goldToSpare(sight) && sight.canTap("explore-gold")) {
+                m_before = resources(sight);
+                m_staminaBefore = number(sight, "stamina");
+                m_sawRun = false;
+                m_withGold = true;
+                tapIf(sight, hands, "explore-gold", 10);
                 to(3);
                 return;
             }
@@ -69,9 +87,14 @@ public:
                 tapIf(sight, hands, "explore-message-ok");
                 return;
             } else if (m_sawRun && number(sight, "exploreReady") == 1) {
-                ++m_runs;
-                note("run " + std::to_string(m_runs) + ": stamina " + std::to_string(m_staminaBefore) + " -> " +
-                     std::to_string(number(sight, "stamina")) + "; " + m_before + " -> " + resources(sight));
+                if (m_withGold) {
+                    ++m_goldRuns;
+                    note("gold run " + std::to_string(m_goldRuns) + ": " + m_before + " -> " + resources(sight));
+                } else {
+                    ++m_runs;
+                    note("run " + std::to_string(m_runs) + ": stamina " + std::to_string(m_staminaBefore) + " -> " +
+                         std::to_string(number(sight, "stamina")) + "; " + m_before + " -> " + resources(sight));
+                }
                 to(2);
                 return;
             }
@@ -82,7 +105,8 @@ public:
             return;
         case 4: // back on the world map
             if (calmMap(sight)) {
-                finish("back on " + sight.screen + " after " + std::to_string(m_runs) + " run(s)");
+                finish("back on " + sight.screen + " after " + std::to_string(m_runs) + " run(s)" +
+                       (m_goldRuns ? " and " + std::to_string(m_goldRuns) + " gold run(s)" : std::string()));
                 return;
             }
             if (overdue(kScreenFrames)) {
@@ -99,7 +123,15 @@ public:
     }
 
 private:
+    static bool goldToSpare(const Sight& sight) {
+        const int cost = number(sight, "exploreGoldCost");
+        return cost > 0 && number(sight, "gold") >= kGoldReserve * cost;
+    }
+
     int m_nextAtWon = 0;      // stages won in this run before the next visit
+    int m_goldRunsWanted = 0; // gold runs this visit
+    int m_goldRuns = 0;       // gold runs made
+    bool m_withGold = false;  // the run under way was paid with gold
     int m_runsWanted = 0;     // runs this visit
     int m_runs = 0;           // runs made
     int m_staminaBefore = 0;  // stamina before the run

@@ -53,10 +53,11 @@ Player::Status Player::frame(const Sight& sight, Hands& hands) {
         if (sight.scene == m_shotLater) m_shot = m_shotLater;
         m_shotLater.clear();
     }
+    // A new screen alone is no progress: screens that lead round in a ring (a tap that opens
+    // another screen than meant, say) must still end as stuck.
     if (sight.screen != m_lastScreen) {
         m_lastScreen = sight.screen;
         m_idleSince = m_progress.frame;
-        progressed();
     }
     const int doStage = static_cast<int>(std::lround(sight.value("doStage", -1)));
     if (doStage != m_lastDoStage) {

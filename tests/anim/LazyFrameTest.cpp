@@ -156,9 +156,12 @@ TEST(SpriteFileIndex, RefusesExactlyWhatTheFullReadRefuses) {
     struct Case {
         const char* what;
         void (*damage)(AnimationFile&);
+        int frames = 7;
     };
     const Case cases[] = {
         {"as written", [](AnimationFile&) {}},
+        // Frames past two of the kept frame offsets, found by stepping over the records before them.
+        {"as written, 19 frames", [](AnimationFile&) {}, 19},
         {"module image index past the list", [](AnimationFile& f) { f.modules[2].imageIndex = 3; }},
         {"part module index past the table", [](AnimationFile& f) { f.frames[3].parts[1].moduleIndex = 6; }},
         {"part module index negative", [](AnimationFile& f) { f.frames[6].parts[0].moduleIndex = -1; }},
@@ -167,7 +170,7 @@ TEST(SpriteFileIndex, RefusesExactlyWhatTheFullReadRefuses) {
         {"entry count beyond the bytes", [](AnimationFile& f) { f.animations[0].declaredCount = 0x10000; }},
     };
     for (const Case& c : cases) {
-        AnimationFile f = varied(7);
+        AnimationFile f = varied(c.frames);
         c.damage(f);
         const std::vector<std::uint8_t> bytes = encode(f);
         // Every prefix of the file too: each one the full read refuses, the index refuses.
@@ -179,24 +182,47 @@ TEST(SpriteFileIndex, RefusesExactlyWhatTheFullReadRefuses) {
                 const bool read = SpriteFileReader::read(b, layout);
                 EXPECT_EQ(SpriteFileReader::index(b, index), read) << c.what << ", " << n << " of " << bytes.size();
                 if (!read) {
-                    EXPECT_TRUE(index.vecFrameAt.empty() && index.vecModule.empty() && index.vecAniEnd.empty());
+                    EXPECT_TRUE(index.tableSize() == 0 && index.nFrameCount == 0 && index.nModuleCount == 0 &&
+                                index.nAniCount == 0 && index.nAvatarsAt == 0);
                     return;
                 }
-                // Accepted: the index keeps the tables and every frame decodes to the read's records.
-                EXPECT_EQ(index.vecImageId, layout.vecImageId);
-                EXPECT_EQ(index.vecFrameAt.size(), layout.vecFrame.size());
-                EXPECT_EQ(index.vecAniEnd.size(), layout.vecAni.size());
-                EXPECT_EQ(index.vecAvatar.size(), layout.vecAvatar.size());
-                std::vector<std::uint32_t> entries;
-                for (const std::vector<int>& ani : layout.vecAni) entries.insert(entries.end(), ani.begin(), ani.end());
-                EXPECT_EQ(index.vecEntry, entries);
-                for (size_t i = 0; i < index.vecFrameAt.size(); ++i) {
+                // Accepted: the index finds the read's tables in the bytes and every frame decodes to
+                // the read's records.
+                std::vector<std::int16_t> images;
+                for (int i = 0; i < index.nImageCount; ++i) images.push_back(SpriteFileReader::imageIdAt(b, index, i));
+                EXPECT_EQ(images, layout.vecImageId);
+                ASSERT_EQ(static_cast<size_t>(index.nModuleCount), layout.vecModule.size());
+                for (int m = 0; m < index.nModuleCount; ++m) {
+                    const SpriteFileModule got = SpriteFileReader::moduleAt(b, index, m);
+                    EXPECT_EQ(got.rect, layout.vecModule[static_cast<size_t>(m)].rect) << "module " << m;
+                    EXPECT_EQ(got.nImageIdx, layout.vecModule[static_cast<size_t>(m)].nImageIdx) << "module " << m;
+                }
+                EXPECT_EQ(static_cast<size_t>(index.nFrameCount), layout.vecFrame.size());
+                ASSERT_EQ(static_cast<size_t>(index.nAniCount), layout.vecAni.size());
+                for (int a = 0; a < index.nAniCount; ++a) {
+                    std::vector<int> entries;
+                    for (int e = 0; e < SpriteFileReader::entryCountOf(b, index, a); ++e) entries.push_back(SpriteFileReader::entryFrameAt(b, index, a, e));
+                    EXPECT_EQ(entries, layout.vecAni[static_cast<size_t>(a)]) << "animation " << a;
+                }
+                const std::vector<AvatarInfo> avatars = SpriteFileReader::avatarsOf(b, index);
+                ASSERT_EQ(avatars.size(), layout.vecAvatar.size());
+                for (size_t i = 0; i < avatars.size(); ++i) {
+                    EXPECT_EQ(avatars[i].nCount, layout.vecAvatar[i].nCount);
+                    EXPECT_EQ(avatars[i].vecImageId, layout.vecAvatar[i].vecImageId);
+                }
+                for (int i = 0; i < index.nFrameCount; ++i) {
                     SpriteFileFrameRecord record;
-                    ASSERT_TRUE(SpriteFileReader::readFrameAt(b, index.vecFrameAt[i],
-                                                              static_cast<int>(index.vecModule.size()), record));
-                    EXPECT_EQ(record.frame.nPartCount, layout.vecFrame[i].nPartCount) << "frame " << i;
-                    EXPECT_EQ(record.vecArea.size(), layout.vecFrame[i].nAreaCount[0] + layout.vecFrame[i].nAreaCount[1] +
-                                                         layout.vecFrame[i].nAreaCount[2]);
+                    ASSERT_TRUE(SpriteFileReader::readFrameAt(b, SpriteFileReader::frameAt(b, index, i), index.nModuleCount, record));
+                    const SpriteFileFrame& f = layout.vecFrame[static_cast<size_t>(i)];
+                    ASSERT_EQ(record.frame.nPartCount, f.nPartCount) << "frame " << i;
+                    for (std::uint32_t k = 0; k < f.nPartCount; ++k) {
+                        const SpriteFilePart& got = record.vecPart[k];
+                        const SpriteFilePart& want = layout.vecPart[f.nFirstPart + k];
+                        EXPECT_TRUE(got.nX == want.nX && got.nY == want.nY && got.nModuleIdx == want.nModuleIdx &&
+                                    got.nAlpha == want.nAlpha && got.nFlags == want.nFlags)
+                            << "frame " << i << " part " << k;
+                    }
+                    EXPECT_EQ(record.vecArea.size(), f.nAreaCount[0] + f.nAreaCount[1] + f.nAreaCount[2]);
                 }
             });
         }
@@ -222,6 +248,40 @@ TEST(SpriteFileIndex, AFrameReadAtAnyOffsetStaysInsideTheBytes) {
             }
         }
         EXPECT_GE(accepted, 9) << "at least the real frame offsets decode";
+    });
+}
+
+TEST(SpriteFileIndex, RecordsAskedOfOtherBytesOrOutOfRangeAreZeroAndStayInside) {
+    // An index used with a shorter copy of its bytes, or asked past its tables, gives zero records
+    // and reads nothing outside (the sanitizer build checks every load).
+    const std::vector<std::uint8_t> bytes = encode(varied(9));
+    SpriteFileIndex index;
+    animtest::withBuffer(bytes, [&](engine::ByteBuffer* b) { ASSERT_TRUE(SpriteFileReader::index(b, index)); });
+    ASSERT_GT(index.nAvatarsAt, 0u);
+    for (size_t n : {size_t{0}, size_t{5}, bytes.size() / 2, bytes.size() - 1}) {
+        std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<long>(n));
+        if (prefix.empty()) prefix.push_back(0);
+        animtest::withBuffer(prefix, [&](engine::ByteBuffer* b) {
+            for (int i = -1; i <= index.nImageCount; ++i) (void)SpriteFileReader::imageIdAt(b, index, i);
+            for (int m = -1; m <= index.nModuleCount; ++m) (void)SpriteFileReader::moduleAt(b, index, m);
+            for (int f = -1; f <= index.nFrameCount; ++f) {
+                const std::uint32_t at = SpriteFileReader::frameAt(b, index, f);
+                EXPECT_TRUE(at == SpriteFileReader::kNoRecord || at < b->getSize()) << n << ": frame " << f;
+            }
+            for (int a = -1; a <= index.nAniCount; ++a) {
+                for (int e = -1; e <= 12; ++e) {
+                    const int frame = SpriteFileReader::entryFrameAt(b, index, a, e);
+                    EXPECT_TRUE(frame >= -1 && frame < index.nFrameCount) << n << ": " << a << ", " << e;
+                }
+            }
+            (void)SpriteFileReader::avatarsOf(b, index);
+        });
+    }
+    animtest::withBuffer(bytes, [&](engine::ByteBuffer* b) {
+        EXPECT_EQ(SpriteFileReader::imageIdAt(b, index, index.nImageCount), 0);
+        EXPECT_EQ(SpriteFileReader::moduleAt(b, index, -1).nImageIdx, 0);
+        EXPECT_EQ(SpriteFileReader::entryFrameAt(b, index, 0, SpriteFileReader::entryCountOf(b, index, 0)), -1);
+        EXPECT_EQ(SpriteFileReader::entryFrameAt(b, index, index.nAniCount, 0), -1);
     });
 }
 

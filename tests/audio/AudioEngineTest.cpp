@@ -174,4 +174,18 @@ TEST_F(AudioEngineTest, MissingFileIsPassedOnMarkedAndLoggedOnce) {
     EXPECT_EQ(capture.count("AudioEngine: sound file Sound/nothing.mp3 not found"), 1u);
 }
 
+TEST_F(AudioEngineTest, ALogOnlyBackendLogsEveryCallAndKeepsNone) {
+    // The desktop's backend: a long run's calls go to the log and are not piled up.
+    auto backend = std::make_unique<engine::RecordingAudioBackend>(true, false);
+    engine::RecordingAudioBackend* logOnly = backend.get();
+    audio.setBackend(std::move(backend));
+    recorder = nullptr;
+    engine::LogCapture capture;
+    for (int i = 0; i < 1000; ++i) audio.playEffect(kClick);
+    audio.playBackgroundMusic(kTrack, true);
+    EXPECT_TRUE(logOnly->calls().empty());
+    EXPECT_EQ(capture.count(std::string("audio: playMusic ") + kTrack + " loop"), 1u);
+    EXPECT_EQ(capture.count(std::string("Sound/select_testis.mp3 once")), 1000u);
+}
+
 } // namespace

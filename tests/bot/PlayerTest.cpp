@@ -76,6 +76,22 @@ TEST(BotPlayer, AScreenThatNeverChangesIsReportedStuck) {
         << player.why();
 }
 
+TEST(BotPlayer, ScreensGoingRoundInARingAreReportedStuck) {
+    // Three screens in turn, none of them a battle or a new stage: no progress.
+    Player::Options options;
+    options.stuckFrames = 100;
+    Player player(options);
+    Player::Status status = Player::Status::Playing;
+    const char* ring[] = {"screen SCENE_STATE_WORLDMAP\nscene WorldMapScene\nvalue doStage 25\n",
+                          "screen SCENE_STATE_CONTINENT\nscene ContinentScene\nvalue doStage 25\n",
+                          "screen SCENE_STATE_EXPLORATION\nscene ExplorationScene\nvalue doStage 25\n"};
+    for (int lap = 0; lap < 5 && status == Player::Status::Playing; ++lap) {
+        for (const char* screen : ring) playScreen(player, screen, 10, &status);
+    }
+    EXPECT_EQ(status, Player::Status::Stuck);
+    EXPECT_NE(player.why().find("stuck: no progress for 100 frames"), std::string::npos) << player.why();
+}
+
 // An errand that taps a point three times, then is finished.
 class TapThrice : public bot::Errand {
 public:

@@ -25,7 +25,7 @@ TEST(HostOptions, EveryOptionIsRead) {
     HostOptions options;
     std::string error;
     ASSERT_TRUE(parse({"--assets", "/a", "--data", "/d", "--headless", "--frames", "120", "--fixed-dt", "--script",
-                       "s.txt", "--screenshot", "119:shot.png", "--screenshot", "0:first.png", "--log", "run.log"},
+                       "s.txt", "--screenshot", "119:shot.png", "--screenshot", "0:first.png", "--log", "run.log", "--draw-every", "30"},
                       options, error))
         << error;
     EXPECT_EQ(options.assets, "/a");
@@ -39,11 +39,13 @@ TEST(HostOptions, EveryOptionIsRead) {
     EXPECT_EQ(options.screenshots[0].file, "shot.png");
     EXPECT_EQ(options.screenshots[1].frame, 0);
     EXPECT_EQ(options.log, "run.log");
+    EXPECT_EQ(options.drawEvery, 30);
 
     HostOptions defaults;
     ASSERT_TRUE(parse({}, defaults, error));
     EXPECT_FALSE(defaults.headless);
     EXPECT_EQ(defaults.frames, -1);
+    EXPECT_EQ(defaults.drawEvery, 1);
     EXPECT_TRUE(defaults.assets.empty());
 }
 
@@ -63,6 +65,10 @@ TEST(HostOptions, BadCommandLinesAreRefusedWithTheOptionNamed) {
         {{"--java-storm", "0"}, "--java-storm needs a number of Java threads from 1 to 64"},
         {{"--java-storm", "65"}, "--java-storm needs a number of Java threads from 1 to 64"},
         {{"--java-storm", "four"}, "--java-storm needs a number of Java threads"},
+        {{"--draw-every", "0"}, "--draw-every needs a whole number of frames from 1"},
+        {{"--draw-every", "-2"}, "--draw-every needs a whole number of frames from 1"},
+        {{"--draw-every"}, "--draw-every needs a value"},
+        {{"--bot", "1", "--bot-shots", ".", "--draw-every", "4"}, "cannot be used with --draw-every"},
     };
     for (const auto& [args, message] : cases) {
         HostOptions options;

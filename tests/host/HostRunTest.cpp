@@ -72,8 +72,8 @@ TEST_F(HostRunTest, SameSeedClockAndScriptGiveTheSameScreenshotsInAnyTimeZone) {
     std::ofstream(dir / "script.txt") << "150 tap 568 320\n"
                                          "200 set purchaseDelayMs 0\n"
                                          "230 back\n";
-    auto runOnce = [&](const std::string& name, const std::string& zone) {
-        const std::string arguments = "--headless --fixed-dt --frames 300 --seed 42 --clock '2026-05-04 23:59:50'"
+    auto runOnce = [&](const std::string& name, const std::string& zone, const std::string& more = "") {
+        const std::string arguments = "--headless --fixed-dt --frames 300 --seed 42 --clock '2026-05-04 23:59:50'" + more +
                                       " --java purchase=fail --data '" + (dir / name).string() + "' --script '" +
                                       (dir / "script.txt").string() + "' --screenshot 120:'" +
                                       (dir / (name + "-120.png")).string() + "' --screenshot 299:'" +
@@ -83,12 +83,17 @@ TEST_F(HostRunTest, SameSeedClockAndScriptGiveTheSameScreenshotsInAnyTimeZone) {
     };
     runOnce("first", "UTC");
     runOnce("second", "Pacific/Kiritimati");
+    // Frames left undrawn are stepped like drawn ones: the pictured frames (neither a multiple of
+    // 7) come out the same.
+    runOnce("sparse", "UTC", " --draw-every 7");
     for (const char* frame : {"-120.png", "-299.png"}) {
         SCOPED_TRACE(frame);
         const std::string a = qmtest::readFile((dir / (std::string("first") + frame)).string());
         const std::string b = qmtest::readFile((dir / (std::string("second") + frame)).string());
+        const std::string c = qmtest::readFile((dir / (std::string("sparse") + frame)).string());
         ASSERT_FALSE(a.empty());
         EXPECT_TRUE(a == b) << "the two runs' screenshots differ";
+        EXPECT_TRUE(a == c) << "the run drawing every 7th frame pictures another game";
     }
 }
 

@@ -4,6 +4,7 @@
 #include <GLES2/gl2.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "RenderTestSupport.h"
 #include "engine/base/Log.h"
@@ -368,6 +369,51 @@ TEST_F(GLRendererTest, TextureWhoseFileVanishedDrawsNothingAfterContextLossAndLo
     EXPECT_EQ(capture()->pixelAt(30, 30), rgba(0, 0, 0, 255));
     EXPECT_EQ(log.count("cannot decode"), 1u) << "the vanished file is tried once in the new context";
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(GLRendererTest, RawPixelsKeptOnlyWhenNothingCanMakeThemAgain) {
+    const std::vector<std::uint8_t> green = rtest::solidRGBA(2, 2, 0, 255, 0, 255);
+    struct MakerCase {
+        const char* name;
+        bool hasMaker;
+        std::function<bool(std::vector<std::uint8_t>&)> maker;
+        bool drawsAfterLoss;
+    };
+    const MakerCase cases[] = {
+        {"no maker: the pixels are kept for the rebuild", false, nullptr, true},
+        {"a maker giving the pixels", true, [&](std::vector<std::uint8_t>& out) { out = green; return true; }, true},
+        {"a maker that fails", true, [](std::vector<std::uint8_t>&) { return false; }, false},
+        {"a maker giving another size", true,
+         [](std::vector<std::uint8_t>& out) {
+             out = rtest::solidRGBA(3, 2, 0, 255, 0, 255);
+             return true;
+         },
+         false},
+    };
+    for (const MakerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::RefPtr<Texture2D> texture(new Texture2D());
+        texture->release();
+        ASSERT_TRUE(texture->initWithRGBA(green.data(), 2, 2, true));
+        if (c.hasMaker) texture->setPixelMaker(c.maker);
+        auto drawFrame = [&] {
+            auto& renderer = GLRenderer::getInstance();
+            renderer.beginFrame();
+            renderer.drawQuad(rtest::makeQuad(0, 0, 64, 64), texture.get(), sprite(), BlendFunc::premultiplied());
+            renderer.endFrame();
+            return renderer.getLastFrameDrawCalls();
+        };
+        EXPECT_EQ(drawFrame(), 1u);
+        EXPECT_EQ(texture->holdsPixels(), !c.hasMaker);
+        m_context.reset();
+        m_context = engine::GLContext::createHeadless(kWidth, kHeight);
+        ASSERT_TRUE(m_context && m_context->makeCurrent());
+        engine::LogCapture log;
+        GLRenderer::getInstance().contextRecreated();
+        for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(drawFrame(), c.drawsAfterLoss ? 1u : 0u) << "frame " << frame;
+        EXPECT_EQ(capture()->pixelAt(30, 30), c.drawsAfterLoss ? rgba(0, 255, 0, 255) : rgba(0, 0, 0, 255));
+        EXPECT_EQ(log.count("cannot make"), c.drawsAfterLoss ? 0u : 1u) << "a failing maker is asked once a context";
+    }
 }
 
 } // namespace

@@ -115,6 +115,34 @@ TEST_F(TrueTypeLabelTest, TintsSetsStringAndGrowsWithLines) {
     EXPECT_EQ(inkOnScreen(rtest::renderNode(label)).any(), false);
 }
 
+TEST_F(TrueTypeLabelTest, KeepsNoPixelsOnceUploadedAndDrawsItsTextAgainAfterAContextLoss) {
+    TrueTypeLabel* label = TrueTypeLabel::create("Wq\n8&", kFont, 17, Size(56, 44), TextHAlignment::Center,
+                                                 TextVAlignment::Center);
+    ASSERT_NE(label, nullptr);
+    label->retain();
+    label->setColor(engine::Color3B(90, 200, 255));
+    label->setPosition(Point(32, 32));
+    engine::Image* before = rtest::renderNode(label);
+    before->retain();
+    ASSERT_TRUE(inkOnScreen(before).any());
+    engine::Texture2D* texture = label->getTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(texture->holdsPixels()) << "the GL copy is the only one";
+
+    // Lost: the text is rendered again into the new context.
+    m_context.reset();
+    m_context = engine::GLContext::createHeadless(kWidth, kHeight);
+    ASSERT_TRUE(m_context && m_context->makeCurrent());
+    engine::GLRenderer::getInstance().contextRecreated();
+    engine::Image* after = rtest::renderNode(label);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            ASSERT_EQ(after->pixelAt(x, y), before->pixelAt(x, y)) << "pixel (" << x << ", " << y << ")";
+    EXPECT_FALSE(texture->holdsPixels());
+    before->release();
+    label->release();
+}
+
 class AtlasLabelTest : public rtest::GLTest {
 protected:
     void SetUp() override {

@@ -3,8 +3,11 @@
 // sub-rectangles), that pictures of one page batch, and the rebuild of a page after a context loss.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "RenderTestSupport.h"
 #include "engine/base/Log.h"
@@ -277,6 +280,128 @@ TEST_F(TexturePageTest, AfterAContextLossThePageIsRebuiltFromItsMembersFiles) {
     EXPECT_EQ(third->pixelAt(32, 51), after->pixelAt(32, 51)) << "the digits still draw";
 }
 
+TEST_F(TexturePageTest, APageStartsSmallAndGrowsKeepingWhatItsMembersDraw) {
+    auto& cache = TextureCache::getInstance();
+    // Three small pictures hold the page's first rows: its storage is the smallest it takes.
+    engine::Node* small = engine::Node::create();
+    const struct {
+        const char* name;
+        Point at;
+    } placed[] = {{"Sprite/a.png", Point(8, 40)}, {"Sprite/b.png", Point(26, 40)}, {"Sprite/digits.png", Point(32, 12)}};
+    for (const auto& p : placed) {
+        engine::Sprite* s = engine::Sprite::create(p.name);
+        s->setScale(2.3f);
+        s->setPosition(p.at);
+        small->addChild(s);
+    }
+    Texture2D* a = cache.addImage("Sprite/a.png");
+    ASSERT_NE(a->getPage(), nullptr);
+    Texture2D* page = a->getPage();
+    EXPECT_EQ(page->getPageStorageRows(), Texture2D::kMinPageRows);
+    EXPECT_EQ(page->getByteSize(), std::size_t(TextureCache::kPageSide) * Texture2D::kMinPageRows * 4);
+    engine::Image* before = draw(small);
+    before->retain();
+
+    // A tall picture below them makes the page grow to the next power of two of rows.
+    picture("Sprite/tall.png", 6, 700, 5);
+    Texture2D* tall = cache.addImage("Sprite/tall.png");
+    ASSERT_EQ(tall->getPage(), page);
+    EXPECT_GE(page->getPageRowsUsed(), 700);
+    EXPECT_EQ(page->getPageStorageRows(), 1024);
+    EXPECT_TRUE(a->isUploaded()) << "members written before the growth stay written";
+    EXPECT_TRUE(samePixels(before, draw(small))) << "the members written before draw as they did";
+
+    // The new member, its bottom rows included, draws what a texture of its own draws.
+    auto tallNodes = [&](const std::function<std::string(const char*)>& file) {
+        engine::Node* root = engine::Node::create();
+        engine::Sprite* whole = engine::Sprite::create(file("Sprite/tall.png"));
+        whole->setScaleX(3.0f);
+        whole->setScaleY(0.08f);
+        whole->setPosition(Point(12, 32));
+        root->addChild(whole);
+        engine::Sprite* bottom = engine::Sprite::create(file("Sprite/tall.png"), Rect(0, 690, 6, 10));
+        bottom->setScale(4.5f);
+        bottom->setPosition(Point(44, 30));
+        root->addChild(bottom);
+        return root;
+    };
+    engine::Image* packedTall = draw(tallNodes([](const char* name) { return std::string(name); }));
+    packedTall->retain();
+    EXPECT_TRUE(samePixels(packedTall, draw(tallNodes([this](const char* name) { return own(name); }))));
+
+    // After a context loss the page is made at once with the rows its members reach.
+    m_context.reset();
+    m_context = engine::GLContext::createHeadless(kWidth, kHeight);
+    ASSERT_TRUE(m_context && m_context->makeCurrent());
+    engine::GLRenderer::getInstance().contextRecreated();
+    EXPECT_EQ(page->getPageStorageRows(), 1024);
+    EXPECT_TRUE(samePixels(before, draw(small)));
+    EXPECT_TRUE(samePixels(packedTall, draw(tallNodes([](const char* name) { return std::string(name); }))));
+    before->release();
+    packedTall->release();
+}
+
+TEST_F(TexturePageTest, MembersOfMixedSizesNeverOverlapAndEachDrawsItsOwnPixels) {
+    auto& cache = TextureCache::getInstance();
+    // Tall, wide and tiny pictures in an order that leaves steps in the page's skyline (the first
+    // six put a cell over a step higher than the span it starts on).
+    const struct {
+        int w, h;
+    } sizes[] = {{44, 50}, {343, 3}, {575, 40}, {696, 27}, {890, 10}, {58, 4}, {30, 40}, {12, 9}, {50, 6}, {7, 33}, {3, 3}, {41, 17}, {9, 9}, {60, 2}, {18, 26}, {5, 48},
+                 {22, 11}, {2, 2}, {35, 35}, {14, 5}, {8, 21}, {27, 13}, {44, 8}, {6, 6}, {19, 31}, {11, 15}};
+    std::vector<Texture2D*> members;
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        const std::string name = "Sprite/mixed" + std::to_string(i) + ".png";
+        picture(name, sizes[i].w, sizes[i].h, int(i) + 10);
+        Texture2D* t = cache.addImage(name);
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(t->getPage(), nullptr) << name;
+        members.push_back(t);
+    }
+    const float side = float(TextureCache::kPageSide);
+    const int pad = Texture2D::kPagePadding;
+    struct Cell {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Cell> cells;
+    int lowest = 0;
+    for (Texture2D* t : members) {
+        // The member's padded cell in page pixels.
+        const int x = int(std::lround(t->texCoordU(0) * side)), y = int(std::lround(t->texCoordV(0) * side));
+        Cell c{x - pad, y - pad, x + t->getPixelsWide() + pad, y + t->getPixelsHigh() + pad};
+        EXPECT_GE(c.x0, 0);
+        EXPECT_GE(c.y0, 0);
+        EXPECT_LE(c.x1, TextureCache::kPageSide);
+        for (const Cell& o : cells) {
+            const bool apart = c.x1 <= o.x0 || o.x1 <= c.x0 || c.y1 <= o.y0 || o.y1 <= c.y0;
+            EXPECT_TRUE(apart) << "cell (" << c.x0 << ", " << c.y0 << ") overlaps (" << o.x0 << ", " << o.y0 << ")";
+        }
+        cells.push_back(c);
+        lowest = std::max(lowest, c.y1);
+    }
+    Texture2D* page = members.front()->getPage();
+    EXPECT_EQ(page->getPageRowsUsed(), lowest);
+    EXPECT_GE(page->getPageStorageRows(), lowest);
+    // Each draws exactly what its own texture draws, scaled up so every texel shows.
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string name = "Sprite/mixed" + std::to_string(i) + ".png";
+        auto nodes = [&](const std::string& file) {
+            engine::Node* root = engine::Node::create();
+            engine::Sprite* s = engine::Sprite::create(file);
+            s->setScaleX(60.0f / float(sizes[i].w));
+            s->setScaleY(60.0f / float(sizes[i].h));
+            s->setPosition(Point(32, 32));
+            root->addChild(s);
+            return root;
+        };
+        engine::Image* packed = draw(nodes(name));
+        packed->retain();
+        EXPECT_TRUE(samePixels(packed, draw(nodes(own(name)))));
+        packed->release();
+    }
+}
+
 TEST_F(TexturePageTest, APageGoesWhenNoMemberIsUsedAnyMore) {
     auto& cache = TextureCache::getInstance();
     engine::RefPtr<Texture2D> held(cache.addImage("Sprite/a.png"));
@@ -288,6 +413,44 @@ TEST_F(TexturePageTest, APageGoesWhenNoMemberIsUsedAnyMore) {
     held = nullptr;
     cache.removeUnusedTextures();
     EXPECT_EQ(cache.getPageCount(), 0u);
+}
+
+TEST_F(TexturePageTest, ThePlaceOfAPictureThatWentTakesTheNextPictures) {
+    // Scenes drop their pictures and load them again: the pages must not fill up with their holes.
+    picture("Sprite/c.png", 9, 9, 5);
+    picture("Sprite/small.png", 4, 3, 6);
+    auto& cache = TextureCache::getInstance();
+    engine::RefPtr<Texture2D> held(cache.addImage("Sprite/a.png"));
+    Texture2D* b = cache.addImage("Sprite/b.png");
+    const int bx = b->getPageX(), by = b->getPageY();
+    for (int visit = 0; visit < 200; ++visit) {
+        cache.removeUnusedTextures();
+        Texture2D* again = cache.addImage(visit % 2 ? "Sprite/b.png" : "Sprite/c.png");
+        ASSERT_EQ(again->getPage(), held->getPage()) << "visit " << visit;
+        EXPECT_EQ(again->getPageX(), bx) << "visit " << visit;
+        EXPECT_EQ(again->getPageY(), by) << "visit " << visit;
+    }
+    EXPECT_EQ(cache.getPageCount(), 1u);
+
+    // The picture now in b's old place draws its own pixels; a smaller one takes part of a place.
+    cache.removeUnusedTextures();
+    Texture2D* small = cache.addImage("Sprite/small.png");
+    EXPECT_EQ(small->getPageX(), bx);
+    EXPECT_EQ(small->getPageY(), by);
+    for (const char* name : {"Sprite/c.png", "Sprite/small.png"}) {
+        SCOPED_TRACE(name);
+        engine::Node* packed = engine::Node::create();
+        engine::Node* alone = engine::Node::create();
+        for (auto [root, file] : {std::pair{packed, std::string(name)}, std::pair{alone, own(name)}}) {
+            engine::Sprite* sprite = engine::Sprite::create(file);
+            sprite->setScale(4.5f);
+            sprite->setPosition(Point(30, 30));
+            root->addChild(sprite);
+        }
+        engine::Image* packedShot = draw(packed);
+        engine::Image* aloneShot = draw(alone);
+        EXPECT_TRUE(samePixels(packedShot, aloneShot));
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -126,9 +127,14 @@ StageRows buildStage(int stage, int continent, int local) {
     // Player bases on the left; a little stronger than the rivals on the first stages, and
     // growing with the campaign so that a player who never evolved can still win the last stages
     // (lines cost their sender nothing, so bases and their lines are what a camp fights with).
+    // Some late stages whose draw crowds the player's side gave the campaign bot, still at an early
+    // unit type there, no way through even on retries; their player bases are a class larger and
+    // start with more units.
+    static const int kEased[] = {186, 187, 202, 208, 211, 213, 218, 227, 232, 239, 240, 242};
+    const bool eased = std::find(std::begin(kEased), std::end(kEased), stage) != std::end(kEased);
     for (int i = 0; i < design.users && field.place(60, 260, 120, p); ++i) {
-        int cls = std::min(11, 3 + static_cast<int>(t * 6) + (i == 0 ? 1 : 0));
-        int start = std::min(kClassMax[cls - 1], continent == 0 ? 20 : 25 + static_cast<int>(t * 55));
+        int cls = std::min(11, 3 + static_cast<int>(t * 6) + (i == 0 ? 1 : 0) + (eased ? 1 : 0));
+        int start = std::min(kClassMax[cls - 1], continent == 0 ? 20 : 25 + static_cast<int>(t * 55) + (eased ? 40 : 0));
         setCell(0 + i, p, std::to_string(cls) + "/" + pad(start, 3));
     }
     // Neutral bases in the middle: threshold and capture count grow along the campaign.

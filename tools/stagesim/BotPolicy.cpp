@@ -1,6 +1,8 @@
 // The host bot's planner on the simulator's battles.
 #include "BotPolicy.h"
 
+#include <algorithm>
+
 #include "BattlePlanner.h"
 #include "Sight.h"
 #include "app/BotView.h"
@@ -17,7 +19,7 @@ BotPolicy::BotPolicy(std::uint64_t seed) : m_planner(std::make_unique<bot::Battl
 
 BotPolicy::~BotPolicy() = default;
 
-void BotPolicy::reset() { m_planner->reset(); }
+void BotPolicy::reset(int attempt) { m_planner->reset(attempt); }
 
 std::vector<Gesture> BotPolicy::decide() {
     std::vector<Gesture> gestures;
@@ -26,11 +28,13 @@ std::vector<Gesture> BotPolicy::decide() {
         Gesture g;
         g.from = design(move.from);
         g.to = design(move.to);
-        g.frames = move.steps;
+        // As the host's hands play them: a stroke is its press, its moves and its lift, a frame
+        // each; a tap is a press and a lift.
+        g.steps = std::max(1, move.steps);
         switch (move.kind) {
-        case bot::BattleMove::Kind::Drag: g.kind = Gesture::Kind::Drag; break;
-        case bot::BattleMove::Kind::Cut: g.kind = Gesture::Kind::Cut; break;
-        case bot::BattleMove::Kind::Tap: g.kind = Gesture::Kind::Tap; break;
+        case bot::BattleMove::Kind::Drag: g.kind = Gesture::Kind::Drag; g.frames = g.steps + 2; break;
+        case bot::BattleMove::Kind::Cut: g.kind = Gesture::Kind::Cut; g.frames = g.steps + 2; break;
+        case bot::BattleMove::Kind::Tap: g.kind = Gesture::Kind::Tap; g.frames = 2; break;
         }
         gestures.push_back(g);
     }

@@ -18,7 +18,7 @@ class BotPolicy : public BattlePolicy {
 public:
     explicit BotPolicy(std::uint64_t seed);
     ~BotPolicy() override;
-    void reset() override;
+    void reset(int attempt = 1) override;
     std::vector<Gesture> decide() override;
 
 private:

@@ -83,7 +83,7 @@ Outcome fight(int stage, const FightOptions& options, BattlePolicy& player) {
     director->runWithScene(scene);
     director->stepFrame(0.0f);
     game->setIngameSpd(true, 2);
-    player.reset();
+    player.reset(options.attempt);
     if (options.trace) {
         for (Testis* base : IngameLogicMgr::getInstance()->getVecTestis()) {
             const TESTIS_INFO& info = base->getTestisInfo();
@@ -107,7 +107,7 @@ Outcome fight(int stage, const FightOptions& options, BattlePolicy& player) {
                 } else if (g.kind == Gesture::Kind::Tap) {
                     tapScene(battle, g.from);
                 } else {
-                    touchScene(battle, g.from, g.to, 8);
+                    touchScene(battle, g.from, g.to, g.steps);
                 }
                 busy += std::max(0, g.frames - 1);
             }

@@ -20,6 +20,7 @@ struct Outcome {
 struct FightOptions {
     int unitType = 1;        // the player's evolution
     float minutes = 20.0f;   // battle minutes before a stage counts as a stalemate
+    int attempt = 1;         // the try at this stage (the player may play a retry another way)
     bool trace = false;      // the layout and the camps' totals every 5 battle seconds, on stdout
     // One frame of the battle; the director's plain step when empty (benchmarks time it).
     std::function<void(float dt)> step;

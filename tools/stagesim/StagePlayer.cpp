@@ -56,7 +56,7 @@ Gesture cutAcross(ConnectTestis* line) {
 
 } // namespace
 
-void StagePlayer::reset() {
+void StagePlayer::reset(int /*attempt*/) {
     m_focus = nullptr;
     m_turns = 0;
 }

@@ -15,21 +15,22 @@ struct Gesture {
     engine::Point from; // design points
     engine::Point to;
     int frames = 1;     // frames a finger takes for it (the next decision waits for them)
+    int steps = 8;      // moves of a drag or cut between its ends
 };
 
 // Whoever plays the simulated battles.
 class BattlePolicy {
 public:
     virtual ~BattlePolicy() = default;
-    // A new battle: forget the last one.
-    virtual void reset() = 0;
+    // A new battle: forget the last one. `attempt` counts the tries at this stage (1 for the first).
+    virtual void reset(int attempt = 1) = 0;
     // The gestures to make now; called every frame the finger is free while the battle runs.
     virtual std::vector<Gesture> decide() = 0;
 };
 
 class StagePlayer : public BattlePolicy {
 public:
-    void reset() override;
+    void reset(int attempt = 1) override;
     std::vector<Gesture> decide() override;
 
 private:

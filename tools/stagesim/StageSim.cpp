@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
             // whichever stages were fought before.
             engine::sys::setRandomSource(engine::sys::SeededRandom(options.seed * 1000003ull + static_cast<unsigned>(stage) * 31u +
                                                                    static_cast<unsigned>(tries)));
+            fightOptions.attempt = tries;
             outcome = stagesim::fight(stage, fightOptions, player);
         }
         const char* word = outcome.state == IngameScene::kWon ? "won" : outcome.state == IngameScene::kLost ? "lost" : "stalemate";

@@ -32,6 +32,7 @@ void RecordingAudioBackend::clear() {
 
 void RecordingAudioBackend::add(std::string call) {
     if (m_logCalls) log("audio: %s", call.c_str());
+    if (!m_keepCalls) return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_calls.push_back(std::move(call));
 }

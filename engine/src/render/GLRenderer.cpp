@@ -50,9 +50,7 @@ GLRenderer& GLRenderer::getInstance() {
 }
 
 GLRenderer::GLRenderer() {
-    m_batch.resize(kBatchCapacity);
-    m_shades.resize(kBatchCapacity * 4);
-    m_shaded.resize(kBatchCapacity * 4);
+    // The batch arrays grow to the largest batch drawn (kBatchCapacity at most), not beyond.
     updateProjection();
 }
 
@@ -229,7 +227,8 @@ void GLRenderer::queueQuads(const Quad* quads, std::size_t count, Texture2D* tex
     m_batchBlend = blend;
     m_batchShaded = shade != nullptr;
     if (m_recorder) m_recorder->insert(m_recorder->end(), quads, quads + count);
-    appendQuads(quads, count, shade);
+    // Read after getName: placing the picture may have grown its page's storage.
+    appendQuads(quads, count, shade, texture->storageScaleV());
 }
 
 void GLRenderer::drawSolidQuad(const Quad& quad, BlendFunc blend) {
@@ -264,7 +263,7 @@ void GLRenderer::drawSolidRect(const AffineTransform& nodeToWorld, const Rect& r
     drawSolidQuad(q, BlendFunc::premultiplied());
 }
 
-void GLRenderer::appendQuads(const Quad* quads, std::size_t count, const ShadeVertex* shade) {
+void GLRenderer::appendQuads(const Quad* quads, std::size_t count, const ShadeVertex* shade, float vScale) {
     while (count > 0) {
         if (m_batchCount == kBatchCapacity) {
             // Keep the state: flush() clears only the count.
@@ -281,8 +280,20 @@ void GLRenderer::appendQuads(const Quad* quads, std::size_t count, const ShadeVe
         }
         std::size_t room = kBatchCapacity - m_batchCount;
         std::size_t take = count < room ? count : room;
-        std::copy(quads, quads + take, m_batch.begin() + static_cast<std::ptrdiff_t>(m_batchCount));
-        if (shade) std::fill_n(m_shades.begin() + static_cast<std::ptrdiff_t>(m_batchCount * 4), take * 4, *shade);
+        const std::size_t end = m_batchCount + take;
+        if (m_batch.size() < end) m_batch.resize(std::min(kBatchCapacity, std::max<std::size_t>({end, m_batch.size() * 2, 64})));
+        Quad* at = m_batch.data() + m_batchCount;
+        std::copy(quads, quads + take, at);
+        // A page member's coordinates are the full page's: scaled by a power of two to its storage.
+        if (vScale != 1.0f) {
+            for (std::size_t i = 0; i < take; ++i) {
+                for (QuadVertex* v : {&at[i].tl, &at[i].bl, &at[i].tr, &at[i].br}) v->v *= vScale;
+            }
+        }
+        if (shade) {
+            if (m_shades.size() < end * 4) m_shades.resize(m_batch.size() * 4);
+            std::fill_n(m_shades.begin() + static_cast<std::ptrdiff_t>(m_batchCount * 4), take * 4, *shade);
+        }
         m_batchCount += take;
         m_quadsThisFrame += take;
         quads += take;
@@ -345,6 +356,7 @@ void GLRenderer::flush() {
     GLsizei stride = sizeof(QuadVertex);
     if (shaded) {
         stride = sizeof(ShadedVertex);
+        if (m_shaded.size() < count * 4) m_shaded.resize(m_batch.size() * 4);
         const QuadVertex* in = &m_batch[0].tl;
         for (std::size_t i = 0; i < count * 4; ++i) {
             m_shaded[i].vertex = in[i];

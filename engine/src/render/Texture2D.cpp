@@ -108,6 +108,7 @@ bool Texture2D::initFromImage(const Image* image, PixelFormat format, std::vecto
     m_premultiplied = true;
     m_empty = false;
     m_source = image->getSource();
+    m_maker = nullptr;
     if (taken) {
         m_rgba = std::move(*taken);
         taken->clear();
@@ -143,11 +144,25 @@ bool Texture2D::initEmpty(int width, int height) {
     m_format = PixelFormat::RGBA8888;
     m_premultiplied = true;
     m_empty = true;
+    m_pageRows = 0;
+    m_storageRows = 0;
     m_source = ImageSource();
+    m_maker = nullptr;
     m_rgba.clear();
     m_keepPixels = false;
     if (GLContext::currentId() != 0) upload();
     return true;
+}
+
+void Texture2D::setPixelMaker(PixelMaker maker) {
+    if (m_empty || m_isPage || m_page || !m_source.path.empty() || m_source.encoded) return;
+    m_maker = std::move(maker);
+    m_keepPixels = !m_maker;
+    // Uploaded already: the copy is not needed any more.
+    if (m_maker && isUploaded()) {
+        m_rgba.clear();
+        m_rgba.shrink_to_fit();
+    }
 }
 
 bool Texture2D::initPage(int width, int height) {
@@ -188,6 +203,7 @@ bool Texture2D::initInPage(const Image* image, Texture2D* page, int x, int y, st
     m_page = page;
     m_pageX = x;
     m_pageY = y;
+    page->m_pageRows = std::max(page->m_pageRows, y + h + kPagePadding);
     m_uPerPixel = 1.0f / float(page->m_width);
     m_vPerPixel = 1.0f / float(page->m_height);
     if (GLContext::currentId() != 0) upload();
@@ -203,7 +219,62 @@ void Texture2D::leavePage() {
 }
 
 std::size_t Texture2D::getByteSize() const {
+    if (m_isPage) return static_cast<std::size_t>(m_width) * getPageStorageRows() * bytesPerPixel(m_format);
     return static_cast<std::size_t>(m_width) * m_height * bytesPerPixel(m_format);
+}
+
+int Texture2D::storageRowsFor(int rows) const {
+    int storage = std::min(kMinPageRows, m_height);
+    while (storage < rows && storage < m_height) storage *= 2;
+    return std::min(storage, m_height);
+}
+
+bool Texture2D::growPageStorage(int rows) {
+    if (rows <= m_storageRows) return true;
+    const int oldRows = m_storageRows;
+    const int newRows = storageRowsFor(std::max(rows, m_pageRows));
+    // Quads queued for the old storage go out before it is replaced.
+    GLRenderer::getInstance().flush();
+    GLuint grown = 0;
+    glGenTextures(1, &grown);
+    glcache::bindTexture2D(grown);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_width, newRows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (glGetError() != GL_NO_ERROR) {
+        log("Texture2D: a page of %dx%d could not grow to %d rows", m_width, oldRows, newRows);
+        glcache::forgetTexture(grown);
+        glDeleteTextures(1, &grown);
+        return false;
+    }
+    // What the members wrote moves over on the GL side: the old storage is read through a
+    // framebuffer into the new one (an exact copy of RGBA8888 texels).
+    GLint boundFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_name, 0);
+    bool copied = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (copied) {
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, m_width, oldRows);
+        copied = glGetError() == GL_NO_ERROR;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFramebuffer));
+    glDeleteFramebuffers(1, &framebuffer);
+    glcache::forgetTexture(m_name);
+    GLuint old = m_name;
+    glDeleteTextures(1, &old);
+    m_name = grown;
+    m_storageRows = newRows;
+    if (!copied) {
+        // Every member writes itself again from its file or bytes at its next use.
+        log("Texture2D: a page's members could not be copied as it grew; they are written again");
+        ++m_pageUploads;
+    }
+    return true;
 }
 
 bool Texture2D::isUploaded() const {
@@ -229,6 +300,12 @@ bool Texture2D::preparePixels(std::vector<std::uint8_t>& out) const {
         out = m_rgba;
         return true;
     }
+    if (m_maker) {
+        if (m_maker(out) && out.size() == static_cast<std::size_t>(m_width) * m_height * 4) return true;
+        log("Texture2D: cannot make the pixels of a %dx%d texture again", m_width, m_height);
+        out.clear();
+        return false;
+    }
     Image image;
     bool ok = false;
     if (!m_source.path.empty()) ok = image.initWithImageFile(m_source.path);
@@ -247,6 +324,7 @@ bool Texture2D::writeToPage() {
     const std::uint32_t context = GLContext::currentId();
     if (m_page->getName() == 0) return false;
     if (m_failedContext != 0 && m_failedContext == context) return false;
+    if (!m_page->growPageStorage(m_pageY + m_height + kPagePadding)) return false;
     std::vector<std::uint8_t> rgba;
     // Pixels that are dropped once written are taken, not copied (a scene's load would otherwise
     // hold each picture several times over at once).
@@ -339,9 +417,12 @@ bool Texture2D::upload() {
         zeros.assign(static_cast<std::size_t>(m_width) * m_height * 4, 0);
         pixels = zeros.data();
     }
+    // A page's storage holds the rows its members reach (it grows as more are placed).
+    if (m_isPage) m_storageRows = storageRowsFor(m_pageRows);
     switch (m_format) {
     case PixelFormat::RGBA8888:
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_width, m_isPage ? m_storageRows : m_height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixels);
         break;
     case PixelFormat::RGB888:
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, m_width, m_height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);

@@ -1,6 +1,8 @@
 // The texture cache: one texture per picture, shared by every sprite that shows it.
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+
 #include "FileBytes.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -82,39 +84,102 @@ Texture2D* TextureCache::loadImage(const std::string& path, bool paged) {
     return texture.get();
 }
 
+bool TextureCache::placeInSkyline(Page& page, int cw, int ch, int& x, int& y) {
+    int bestTop = kPageSide + 1, bestIndex = -1, bestY = 0;
+    for (std::size_t i = 0; i < page.skyline.size(); ++i) {
+        const int left = page.skyline[i].x;
+        if (left + cw > kPageSide) break;
+        // The cell rests on the highest span under its columns.
+        int rest = 0;
+        for (std::size_t j = i; j < page.skyline.size() && page.skyline[j].x < left + cw; ++j)
+            rest = std::max(rest, page.skyline[j].y);
+        if (rest + ch <= kPageSide && rest + ch < bestTop) {
+            bestTop = rest + ch;
+            bestIndex = static_cast<int>(i);
+            bestY = rest;
+        }
+    }
+    if (bestIndex < 0) return false;
+    x = page.skyline[static_cast<std::size_t>(bestIndex)].x;
+    y = bestY;
+    // The cell's columns become one span at its bottom; spans it covers shrink or go.
+    std::vector<Span> next;
+    next.reserve(page.skyline.size() + 2);
+    for (const Span& span : page.skyline) {
+        const int spanEnd = span.x + span.width;
+        if (spanEnd <= x || span.x >= x + cw) {
+            next.push_back(span);
+            continue;
+        }
+        if (span.x < x) next.push_back(Span{span.x, x - span.x, span.y});
+        if (span.x <= x) next.push_back(Span{x, cw, bestTop});
+        if (spanEnd > x + cw) next.push_back(Span{x + cw, spanEnd - (x + cw), span.y});
+    }
+    // Neighbours at one height are one span.
+    page.skyline.clear();
+    for (const Span& span : next) {
+        if (!page.skyline.empty() && page.skyline.back().y == span.y) page.skyline.back().width += span.width;
+        else page.skyline.push_back(span);
+    }
+    return true;
+}
+
 Texture2D* TextureCache::placeInPage(int width, int height, int& x, int& y) {
     const int pad = Texture2D::kPagePadding;
     const int cw = width + 2 * pad, ch = height + 2 * pad;
+    // The place a member left that fits it with the least area to spare: scenes load and drop the
+    // same pictures over and over, and without this every visit would fill pages anew.
+    Page* bestPage = nullptr;
+    std::size_t bestPlace = 0;
     for (Page& page : m_pages) {
-        // The lowest shelf it fits on wastes the least height.
-        Shelf* best = nullptr;
-        for (Shelf& shelf : page.shelves) {
-            if (shelf.height >= ch && kPageSide - shelf.nextX >= cw && (!best || shelf.height < best->height))
-                best = &shelf;
+        for (std::size_t i = 0; i < page.free.size(); ++i) {
+            const Place& p = page.free[i];
+            if (p.width < cw || p.height < ch) continue;
+            const long long area = static_cast<long long>(p.width) * p.height;
+            if (!bestPage || area < static_cast<long long>(bestPage->free[bestPlace].width) * bestPage->free[bestPlace].height) {
+                bestPage = &page;
+                bestPlace = i;
+            }
         }
-        // A much taller shelf would waste its height: open a new one while there is room.
-        if (best && best->height > ch * 2 && kPageSide - page.top >= ch) best = nullptr;
-        if (!best && kPageSide - page.top >= ch) {
-            page.shelves.push_back(Shelf{page.top, ch, 0});
-            page.top += ch;
-            best = &page.shelves.back();
-        }
-        if (!best) continue;
-        x = best->nextX + pad;
-        y = best->y + pad;
-        best->nextX += cw;
+    }
+    if (bestPage) {
+        const Place p = bestPage->free[bestPlace];
+        bestPage->free.erase(bestPage->free.begin() + static_cast<std::ptrdiff_t>(bestPlace));
+        // What is left of the place, to the right and below, stays free.
+        if (p.width > cw) bestPage->free.push_back(Place{p.x + cw, p.y, p.width - cw, ch});
+        if (p.height > ch) bestPage->free.push_back(Place{p.x, p.y + ch, p.width, p.height - ch});
+        x = p.x + pad;
+        y = p.y + pad;
+        return bestPage->texture.get();
+    }
+    for (Page& page : m_pages) {
+        if (!placeInSkyline(page, cw, ch, x, y)) continue;
+        x += pad;
+        y += pad;
         return page.texture.get();
     }
     Page page;
     page.texture = RefPtr<Texture2D>(new Texture2D());
     page.texture->release();
     if (!page.texture->initPage(kPageSide, kPageSide)) return nullptr;
-    page.shelves.push_back(Shelf{0, ch, cw});
-    page.top = ch;
+    page.skyline.push_back(Span{0, kPageSide, 0});
+    if (!placeInSkyline(page, cw, ch, x, y)) return nullptr;
     m_pages.push_back(std::move(page));
-    x = pad;
-    y = pad;
+    x += pad;
+    y += pad;
     return m_pages.back().texture.get();
+}
+
+void TextureCache::freePlace(const Texture2D& member) {
+    const Texture2D* owner = member.getPage();
+    if (!owner) return;
+    for (Page& page : m_pages) {
+        if (page.texture.get() != owner) continue;
+        const int pad = Texture2D::kPagePadding;
+        page.free.push_back(Place{member.getPageX() - pad, member.getPageY() - pad, member.getPixelsWide() + 2 * pad,
+                                  member.getPixelsHigh() + 2 * pad});
+        return;
+    }
 }
 
 void TextureCache::dropEmptyPages() {
@@ -183,8 +248,12 @@ void TextureCache::removeUnusedTextures() {
     forgetNames();
     for (auto it = m_textures.begin(); it != m_textures.end();) {
         // The cache's own reference is the only one left: no sprite or frame uses it.
-        if (it->second->retainCount() == 1) it = m_textures.erase(it);
-        else ++it;
+        if (it->second->retainCount() == 1) {
+            freePlace(*it->second);
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
     }
     dropEmptyPages();
 }

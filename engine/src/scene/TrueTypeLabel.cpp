@@ -90,6 +90,14 @@ void TrueTypeLabel::updateTexture() {
     }
     auto* texture = new Texture2D();
     texture->initWithRGBA(bitmap.rgba.data(), bitmap.width, bitmap.height, true);
+    // The text is rendered again after a context loss rather than kept as pixels beside the GL copy
+    // (the font lives for the process).
+    texture->setPixelMaker([font = m_font, text = m_text, size = m_fontSize, dimensions = m_dimensions,
+                            h = m_hAlignment, v = m_vAlignment](std::vector<std::uint8_t>& rgba) {
+        TextBitmap again = font->render(text, size, dimensions, h, v);
+        rgba = std::move(again.rgba);
+        return !rgba.empty();
+    });
     setTexture(texture);
     texture->release();
     setTextureRect(Rect(0, 0, float(bitmap.width), float(bitmap.height)));

@@ -11,8 +11,10 @@ namespace engine {
 
 class RecordingAudioBackend : public AudioBackend {
 public:
-    // With `logCalls` set, each call is also written to the engine log ("audio: ...").
-    explicit RecordingAudioBackend(bool logCalls = false) : m_logCalls(logCalls) {}
+    // With `logCalls` set, each call is also written to the engine log ("audio: ..."). Without
+    // `keepCalls` nothing is kept for calls() (a long run that only logs would grow without end).
+    explicit RecordingAudioBackend(bool logCalls = false, bool keepCalls = true)
+        : m_logCalls(logCalls), m_keepCalls(keepCalls) {}
 
     // The calls so far, oldest first, as text: "playMusic Sound/BGM/a.mp3 loop", "stopMusic release",
     // "pauseMusic", "resumeMusic", "preloadEffect Sound/b.mp3", "unloadEffect Sound/b.mp3",
@@ -42,6 +44,7 @@ private:
     mutable std::mutex m_mutex;       // tests read the record from other threads
     std::vector<std::string> m_calls; // every call, oldest first
     bool m_logCalls;                  // also write each call to the engine log
+    bool m_keepCalls;                 // keep each call for calls()
 };
 
 } // namespace engine

@@ -165,7 +165,8 @@ private:
     };
     void queueQuads(const Quad* quads, std::size_t count, Texture2D* texture, ShaderProgram* program,
                     BlendFunc blend, const ShadeVertex* shade);
-    void appendQuads(const Quad* quads, std::size_t count, const ShadeVertex* shade);
+    // `vScale` turns the quads' v into their texture's storage (a page's: see Texture2D::storageScaleV).
+    void appendQuads(const Quad* quads, std::size_t count, const ShadeVertex* shade, float vScale);
 
     struct Target {
         std::uint32_t framebuffer; // framebuffer bound before the push

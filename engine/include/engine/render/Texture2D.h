@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,15 @@ public:
                       PixelFormat format = PixelFormat::RGBA8888);
     // A transparent RGBA8888 texture of this size (render targets); reloading gives it back empty.
     bool initEmpty(int width, int height);
+    // Something that makes this texture's pixels again (a label rendering its text anew): premultiplied
+    // RGBA, rows top to bottom, of the texture's size. A texture of raw pixels given one keeps no copy
+    // of them once uploaded, and asks it after a context loss; a maker that fails is logged once and
+    // the texture draws nothing in that context.
+    using PixelMaker = std::function<bool(std::vector<std::uint8_t>& rgba)>;
+    void setPixelMaker(PixelMaker maker);
+    // True while a copy of the pixels is kept in memory (until uploaded, or for good when nothing
+    // else can give them again).
+    bool holdsPixels() const { return !m_rgba.empty(); }
 
     // Shared pages: one GL texture that many small pictures are packed into (see TextureCache), so
     // sprites of different pictures draw in one batch.
@@ -59,12 +69,27 @@ public:
     bool isPage() const { return m_isPage; }
     // The page holding this picture, or null when it has a GL texture of its own.
     Texture2D* getPage() const { return m_page; }
+    // A member's top-left pixel in its page.
+    int getPageX() const { return m_pageX; }
+    int getPageY() const { return m_pageY; }
     // Where a point of this picture (pixels, origin at its top-left) is in the coordinates of the
     // GL texture getName gives: the picture's own 0..1 range, or its rectangle in the page.
     float texCoordU(float x) const { return (float(m_pageX) + x) * m_uPerPixel; }
     float texCoordV(float y) const { return (float(m_pageY) + y) * m_vPerPixel; }
     // Pixels of the edge repeated around a member in its page.
     static constexpr int kPagePadding = 2;
+    // A page's GL storage holds only the rows its members reach, in powers of two from
+    // kMinPageRows up to the page's height; it grows (keeping what is written) when a member is
+    // placed below it. Members' coordinates (texCoordV) are the full page's; the renderer turns them
+    // into the storage's by this factor, a power of two, so the texel sampled is exactly the same.
+    static constexpr int kMinPageRows = 256;
+    float storageScaleV() const {
+        const Texture2D* page = m_page ? m_page : this;
+        return page->m_isPage && page->m_storageRows > 0 ? float(page->m_height) / float(page->m_storageRows) : 1.0f;
+    }
+    // A page's rows of GL storage in the current upload (0 before it), and the rows its members reach.
+    int getPageStorageRows() const { return isUploaded() ? m_storageRows : 0; }
+    int getPageRowsUsed() const { return m_pageRows; }
 
     int getPixelsWide() const { return m_width; }
     int getPixelsHigh() const { return m_height; }
@@ -102,6 +127,10 @@ private:
     bool upload();
     // A member's upload: its pixels, edges repeated, into its page (made first when needed).
     bool writeToPage();
+    // A page's storage rows for `rows` rows of members.
+    int storageRowsFor(int rows) const;
+    // Makes the page's GL storage at least `rows` rows, copying what its members wrote.
+    bool growPageStorage(int rows);
     void leavePage();
     void setFilter(bool linear);
     bool preparePixels(std::vector<std::uint8_t>& out) const;
@@ -114,6 +143,7 @@ private:
     bool m_empty = false;                 // made by initEmpty: uploads transparent
     bool m_linear = true;                 // sampling filter
     ImageSource m_source;                 // file or encoded bytes to decode again
+    PixelMaker m_maker;                   // or what makes the pixels again, when set
     std::vector<std::uint8_t> m_rgba;     // premultiplied RGBA kept until uploaded, or for good when
                                           // there is no other source
     bool m_keepPixels = false;            // m_rgba is the only source: never drop it
@@ -123,6 +153,8 @@ private:
                                           // once): the texture draws nothing there, untried again
     bool m_isPage = false;                // made by initPage: members fill it
     std::uint32_t m_pageUploads = 0;      // a page's count of GL textures made for it so far
+    int m_pageRows = 0;                   // a page's rows down to its lowest member's padding
+    int m_storageRows = 0;                // a page's rows of GL storage in m_name
     Texture2D* m_page = nullptr;          // the page a member lives in (retained), or null
     int m_pageX = 0, m_pageY = 0;         // a member's top-left pixel in its page
     std::uint32_t m_writtenUpload = 0;    // the page upload (m_pageUploads) a member was written into,

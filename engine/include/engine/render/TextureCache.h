@@ -72,15 +72,25 @@ private:
     Texture2D* placeInPage(int width, int height, int& x, int& y);
     // Drops pages no member uses any more.
     void dropEmptyPages();
+    // A member is going: its place (padding included) in its page takes the next pictures.
+    void freePlace(const Texture2D& member);
 
-    struct Shelf {
-        int y, height, nextX; // a row of cells of at most `height` pixels, filled left to right
+    // The page's skyline: left to right, spans of columns and the first free row below each (cells
+    // are placed where their bottom ends highest, so a page's members take as few rows as they can,
+    // and a page's GL storage as few bytes).
+    struct Span {
+        int x, width, y;
+    };
+    struct Place {
+        int x, y, width, height; // a free rectangle of a page, in pixels
     };
     struct Page {
         RefPtr<Texture2D> texture; // the page (members hold it too)
-        std::vector<Shelf> shelves;
-        int top = 0;               // first row below the last shelf
+        std::vector<Span> skyline;
+        std::vector<Place> free;   // places of members that went, for the next pictures
     };
+    // Places a cw x ch cell in the page: its top-left corner, or false when it does not fit.
+    static bool placeInSkyline(Page& page, int cw, int ch, int& x, int& y);
 
     std::map<std::string, RefPtr<Texture2D>> m_textures;  // key -> texture held by the cache
     std::unordered_map<std::string, Texture2D*> m_byName; // name as given -> its texture in m_textures

@@ -29,4 +29,6 @@ public final class EngineRenderer {
     public static native void nativeCloudSave();
     /** Desktop host only: what the screen shows, as the campaign bot reads it (lines of text). */
     public static native String nativeBotView();
+    /** Desktop host only: whether the next frames are drawn (they are stepped either way). */
+    public static native void nativeSetDrawing(boolean drawing);
 }
