@@ -33,8 +33,11 @@ float g_fixedFrameTime = 0.0f;                   // > 0: every frame advances th
 bool g_setClock = false;                         // the clock was set: it advances with the frames
 std::atomic<std::int64_t> g_clockMicros{0};      // the set clock's time, microseconds since 1970
 
+// A touch point the screen could give: finite and within a million pixels. Beyond that the game's
+// own geometry (a drag's length, squared) overflows to infinity.
 bool isPoint(float x, float y) {
-    return std::isfinite(x) && std::isfinite(y);
+    constexpr float kFar = 1.0e6f;
+    return std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= kFar && std::fabs(y) <= kFar;
 }
 
 using TouchHandler = void (engine::Director::*)(int, const int[], const float[], const float[]);

@@ -41,7 +41,8 @@ void ArrowSprite::setDest(const engine::Point& point) {
     const engine::Point v = point - getPosition();
     setRotation(std::atan2(v.y, v.x) * kToDegrees);
     const float d = v.length();
-    if (d > kPieceStep) {
+    // A length past any screen (or not a number) draws no pieces rather than overflowing the count.
+    if (std::isfinite(d) && d > kPieceStep && d < 1.0e6f) {
         m_nCount = static_cast<int>(d) / 10 - 2;
     } else {
         m_nCount = 0;

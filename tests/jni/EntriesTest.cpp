@@ -166,7 +166,10 @@ TEST_F(EntriesTest, OddTouchesFromJavaAreDroppedWithALogLine) {
     engine::LogCapture capture;
     callJava(kRenderer, "nativeTouchesBegin", "(IFF)V", static_cast<jint>(-1), 1.0, 2.0);
     callJava(kRenderer, "nativeTouchesEnd", "(IFF)V", static_cast<jint>(0), static_cast<double>(NAN), 2.0);
-    EXPECT_EQ(capture.count("ignored"), 2u);
+    // Finite but far past any screen: a drag to it would overflow the game's lengths.
+    callJava(kRenderer, "nativeTouchesBegin", "(IFF)V", static_cast<jint>(0), 3.0e38, 2.0);
+    callJava(kRenderer, "nativeTouchesEnd", "(IFF)V", static_cast<jint>(0), 2.0, -2.0e7);
+    EXPECT_EQ(capture.count("ignored"), 4u);
 
     // Arrays of unequal length are read as far as all three go; null arrays are refused.
     JniLocalRef<jintArray> ids(env, env->NewIntArray(3));
