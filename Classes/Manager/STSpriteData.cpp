@@ -11,12 +11,16 @@
 
 STSpriteData::STSpriteData() = default;
 
-STSpriteData::~STSpriteData() {
+STSpriteData::~STSpriteData() { dropFrames(); }
+
+void STSpriteData::dropFrames() {
     for (FrameNode* frame : m_vecFrame) {
         if (frame) frame->release();
     }
     // The frames go first: their parts hold textures the source holds too.
     m_vecFrame.clear();
+    m_vecEntry.clear();
+    m_vecAniEnd.clear();
     m_source.reset();
 }
 
@@ -39,13 +43,7 @@ void STSpriteData::addAni(engine::Array* ani) {
 }
 
 void STSpriteData::setFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex&& index, int hueType, int languageType) {
-    for (FrameNode* frame : m_vecFrame) {
-        if (frame) frame->release();
-    }
-    m_vecFrame.clear();
-    m_vecEntry.clear();
-    m_vecAniEnd.clear();
-    m_source.reset();
+    dropFrames();
     m_source.emplace(bytes, std::move(index), hueType, languageType);
     m_vecAvatarInfo.clear();
     m_bAvatarsInSource = true;
@@ -53,13 +51,7 @@ void STSpriteData::setFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex&& i
 
 void STSpriteData::setFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex&& index,
                                   SpriteFrameSource::SecondReader second) {
-    for (FrameNode* frame : m_vecFrame) {
-        if (frame) frame->release();
-    }
-    m_vecFrame.clear();
-    m_vecEntry.clear();
-    m_vecAniEnd.clear();
-    m_source.reset();
+    dropFrames();
     m_source.emplace(bytes, std::move(index), second);
     m_vecAvatarInfo.clear();
     m_bAvatarsInSource = true;

@@ -67,6 +67,9 @@ protected:
     FrameNode** slotOf(int ani, int frame);
 
 private:
+    // Releases every frame, then the animations and the frame source.
+    void dropFrames();
+
     bool m_bIsUseHue = false;                 // parsed with a hue type other than 0
     int m_nSwapPartTag = -1;                  // part tag of a single-part swap (never set)
     int m_nSwapAvatarIdx = -1;                // avatar of a single-part swap (never set)

@@ -1,8 +1,10 @@
 // The bot's view of the screens that lead into the campaign and through it: the title,
 // touch-to-start, the continent with its stage markers and the stage pop-up.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/BotView.h"
 #include "app/LoginScene.h"
@@ -84,17 +86,25 @@ bool stageTapClearOfTheCave(ContinentLayer& map, ContinentAreaLayer& marker, eng
     const engine::Size& size = hit->getContentSize();
     const engine::Point middle = hit->convertToWorldSpace(engine::Point(size.width / 2.0f, size.height / 2.0f));
     if (!onCave(middle)) return false;
-    float best = -1.0f;
-    for (float dy = -80.0f; dy <= 80.0f; dy += 4.0f) {
-        for (float dx = -120.0f; dx <= 120.0f; dx += 4.0f) {
-            const engine::Point p(middle.x + dx, middle.y + dy);
-            const float d = dx * dx + dy * dy;
-            if ((best >= 0.0f && d >= best) || onCave(p) || !onlyThisMarker(p)) continue;
-            best = d;
-            out = p;
+    // Offsets every 4 points over the marker's reach, nearest first, made once: the view is asked
+    // every frame, and the first offset that only the marker takes ends the search.
+    static const std::vector<engine::Point> offsets = [] {
+        std::vector<engine::Point> all;
+        for (float dy = -80.0f; dy <= 80.0f; dy += 4.0f) {
+            for (float dx = -120.0f; dx <= 120.0f; dx += 4.0f) all.emplace_back(dx, dy);
         }
+        std::stable_sort(all.begin(), all.end(), [](const engine::Point& a, const engine::Point& b) {
+            return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y;
+        });
+        return all;
+    }();
+    for (const engine::Point& offset : offsets) {
+        const engine::Point p = middle + offset;
+        if (onCave(p) || !onlyThisMarker(p)) continue;
+        out = p;
+        return true;
     }
-    return best >= 0.0f;
+    return false;
 }
 
 } // namespace

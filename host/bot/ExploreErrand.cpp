@@ -55,21 +55,11 @@ public:
         case 2: // idle: another run, or home
             if (m_runs < m_runsWanted && number(sight, "stamina") >= number(sight, "exploreStaminaCost") &&
                 sight.canTap("explore-stamina")) {
-                m_before = resources(sight);
-                m_staminaBefore = number(sight, "stamina");
-                m_sawRun = false;
-                m_withGold = false;
-                tapIf(sight, hands, "explore-stamina", 10);
-                to(3);
+                startRun(sight, hands, false);
                 return;
             }
             if (m_goldRuns < m_goldRunsWanted && goldToSpare(sight) && sight.canTap("explore-gold")) {
-                m_before = resources(sight);
-                m_staminaBefore = number(sight, "stamina");
-                m_sawRun = false;
-                m_withGold = true;
-                tapIf(sight, hands, "explore-gold", 10);
-                to(3);
+                startRun(sight, hands, true);
                 return;
             }
             hands.back();
@@ -123,6 +113,16 @@ public:
     }
 
 private:
+    // A run paid with stamina or with gold: what it starts from, then its button.
+    void startRun(const Sight& sight, Hands& hands, bool withGold) {
+        m_before = resources(sight);
+        m_staminaBefore = number(sight, "stamina");
+        m_sawRun = false;
+        m_withGold = withGold;
+        tapIf(sight, hands, withGold ? "explore-gold" : "explore-stamina", 10);
+        to(3);
+    }
+
     static bool goldToSpare(const Sight& sight) {
         const int cost = number(sight, "exploreGoldCost");
         return cost > 0 && number(sight, "gold") >= kGoldReserve * cost;

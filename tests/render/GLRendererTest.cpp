@@ -360,9 +360,7 @@ TEST_F(GLRendererTest, TextureWhoseFileVanishedDrawsNothingAfterContextLossAndLo
     EXPECT_EQ(drawFrame(), 1u);
     // Uploaded: the texture keeps no copy of its pixels now, only its file.
     std::filesystem::remove(dir + "/gone.png");
-    m_context.reset();
-    m_context = engine::GLContext::createHeadless(kWidth, kHeight);
-    ASSERT_TRUE(m_context && m_context->makeCurrent());
+    ASSERT_TRUE(replaceContext());
     engine::LogCapture log;
     GLRenderer::getInstance().contextRecreated();
     for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(drawFrame(), 0u) << "frame " << frame;
@@ -405,9 +403,7 @@ TEST_F(GLRendererTest, RawPixelsKeptOnlyWhenNothingCanMakeThemAgain) {
         };
         EXPECT_EQ(drawFrame(), 1u);
         EXPECT_EQ(texture->holdsPixels(), !c.hasMaker);
-        m_context.reset();
-        m_context = engine::GLContext::createHeadless(kWidth, kHeight);
-        ASSERT_TRUE(m_context && m_context->makeCurrent());
+        ASSERT_TRUE(replaceContext());
         engine::LogCapture log;
         GLRenderer::getInstance().contextRecreated();
         for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(drawFrame(), c.drawsAfterLoss ? 1u : 0u) << "frame " << frame;

@@ -130,9 +130,7 @@ TEST_F(TrueTypeLabelTest, KeepsNoPixelsOnceUploadedAndDrawsItsTextAgainAfterACon
     EXPECT_FALSE(texture->holdsPixels()) << "the GL copy is the only one";
 
     // Lost: the text is rendered again into the new context.
-    m_context.reset();
-    m_context = engine::GLContext::createHeadless(kWidth, kHeight);
-    ASSERT_TRUE(m_context && m_context->makeCurrent());
+    ASSERT_TRUE(replaceContext());
     engine::GLRenderer::getInstance().contextRecreated();
     engine::Image* after = rtest::renderNode(label);
     for (int y = 0; y < kHeight; ++y)

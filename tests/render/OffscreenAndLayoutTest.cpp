@@ -213,9 +213,7 @@ TEST_F(OffscreenTest, ContextRecreationTellsTheGame) {
     engine::RefPtr<engine::RenderTexture> target(engine::RenderTexture::create(8, 8));
     target->clear(1, 0, 0, 1);
     EXPECT_EQ(target->readPixels()->pixelAt(4, 4), kRed);
-    m_context.reset();
-    m_context = engine::GLContext::createHeadless(kWidth, kHeight);
-    ASSERT_TRUE(m_context && m_context->makeCurrent());
+    ASSERT_TRUE(replaceContext());
     engine::GLRenderer::getInstance().contextRecreated();
     EXPECT_EQ(listener.calls, 1);
     centre->removeAllObservers(&listener);

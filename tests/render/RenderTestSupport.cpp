@@ -29,6 +29,12 @@ void GLTest::TearDown() {
 
 engine::Image* GLTest::capture() { return engine::GLRenderer::getInstance().captureScreen(); }
 
+bool GLTest::replaceContext() {
+    m_context.reset();
+    m_context = engine::GLContext::createHeadless(kWidth, kHeight);
+    return m_context && m_context->makeCurrent();
+}
+
 std::vector<std::uint8_t> solidRGBA(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                                     std::uint8_t a) {
     std::vector<std::uint8_t> out(static_cast<size_t>(width) * height * 4);

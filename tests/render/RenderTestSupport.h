@@ -24,6 +24,9 @@ protected:
     void TearDown() override;
     // Reads the whole surface; pixel (x, y) with y from the top.
     engine::Image* capture();
+    // A context loss: the context goes with every GL object in it, and a new one of the same size
+    // is made current. False when the new one cannot be made.
+    bool replaceContext();
     std::unique_ptr<engine::GLContext> m_context;
     std::unique_ptr<engine::AutoreleasePool> m_pool;
 };

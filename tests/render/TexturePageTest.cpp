@@ -78,6 +78,21 @@ protected:
     std::string own(const std::string& name) const {
         return m_dir + "/Own/" + std::filesystem::path(name).filename().string();
     }
+    // Sprites of a, b and the digits, scaled up so smooth sampling reaches their borders.
+    static engine::Node* threeMembers(float scale) {
+        engine::Node* root = engine::Node::create();
+        const struct {
+            const char* name;
+            Point at;
+        } placed[] = {{"Sprite/a.png", Point(8, 40)}, {"Sprite/b.png", Point(26, 40)}, {"Sprite/digits.png", Point(32, 12)}};
+        for (const auto& p : placed) {
+            engine::Sprite* s = engine::Sprite::create(p.name);
+            s->setScale(scale);
+            s->setPosition(p.at);
+            root->addChild(s);
+        }
+        return root;
+    }
     engine::Image* draw(engine::Node* root) {
         engine::Image* shot = rtest::renderNode(root);
         m_lastDrawCalls = engine::GLRenderer::getInstance().getLastFrameDrawCalls();
@@ -238,23 +253,11 @@ TEST_F(TexturePageTest, SpritesOfDifferentPicturesInOnePageDrawInOneCall) {
 }
 
 TEST_F(TexturePageTest, AfterAContextLossThePageIsRebuiltFromItsMembersFiles) {
-    engine::Node* root = engine::Node::create();
-    const struct {
-        const char* name;
-        Point at;
-    } placed[] = {{"Sprite/a.png", Point(8, 40)}, {"Sprite/b.png", Point(26, 40)}, {"Sprite/digits.png", Point(32, 12)}};
-    for (const auto& p : placed) {
-        engine::Sprite* s = engine::Sprite::create(p.name);
-        s->setScale(1.7f);
-        s->setPosition(p.at);
-        root->addChild(s);
-    }
+    engine::Node* root = threeMembers(1.7f);
     engine::Image* before = draw(root);
     before->retain();
     // Lost: the page and every GL object die with the context; the members kept no pixels.
-    m_context.reset();
-    m_context = engine::GLContext::createHeadless(kWidth, kHeight);
-    ASSERT_TRUE(m_context && m_context->makeCurrent());
+    ASSERT_TRUE(replaceContext());
     engine::GLRenderer::getInstance().contextRecreated();
     for (const char* name : {"Sprite/a.png", "Sprite/b.png", "Sprite/digits.png"})
         EXPECT_TRUE(TextureCache::getInstance().addImage(name)->isUploaded()) << name;
@@ -265,9 +268,7 @@ TEST_F(TexturePageTest, AfterAContextLossThePageIsRebuiltFromItsMembersFiles) {
 
     // A member whose file is gone by the next loss draws nothing and is tried once; the others draw.
     std::filesystem::remove(full("Sprite/b.png"));
-    m_context.reset();
-    m_context = engine::GLContext::createHeadless(kWidth, kHeight);
-    ASSERT_TRUE(m_context && m_context->makeCurrent());
+    ASSERT_TRUE(replaceContext());
     engine::LogCapture log;
     engine::GLRenderer::getInstance().contextRecreated();
     engine::Image* third = nullptr;
@@ -283,17 +284,7 @@ TEST_F(TexturePageTest, AfterAContextLossThePageIsRebuiltFromItsMembersFiles) {
 TEST_F(TexturePageTest, APageStartsSmallAndGrowsKeepingWhatItsMembersDraw) {
     auto& cache = TextureCache::getInstance();
     // Three small pictures hold the page's first rows: its storage is the smallest it takes.
-    engine::Node* small = engine::Node::create();
-    const struct {
-        const char* name;
-        Point at;
-    } placed[] = {{"Sprite/a.png", Point(8, 40)}, {"Sprite/b.png", Point(26, 40)}, {"Sprite/digits.png", Point(32, 12)}};
-    for (const auto& p : placed) {
-        engine::Sprite* s = engine::Sprite::create(p.name);
-        s->setScale(2.3f);
-        s->setPosition(p.at);
-        small->addChild(s);
-    }
+    engine::Node* small = threeMembers(2.3f);
     Texture2D* a = cache.addImage("Sprite/a.png");
     ASSERT_NE(a->getPage(), nullptr);
     Texture2D* page = a->getPage();
@@ -330,9 +321,7 @@ TEST_F(TexturePageTest, APageStartsSmallAndGrowsKeepingWhatItsMembersDraw) {
     EXPECT_TRUE(samePixels(packedTall, draw(tallNodes([this](const char* name) { return own(name); }))));
 
     // After a context loss the page is made at once with the rows its members reach.
-    m_context.reset();
-    m_context = engine::GLContext::createHeadless(kWidth, kHeight);
-    ASSERT_TRUE(m_context && m_context->makeCurrent());
+    ASSERT_TRUE(replaceContext());
     engine::GLRenderer::getInstance().contextRecreated();
     EXPECT_EQ(page->getPageStorageRows(), 1024);
     EXPECT_TRUE(samePixels(before, draw(small)));
