@@ -248,7 +248,7 @@ void SQLite3Manager::logLoadedProgress() {
     int stars = 0;
     for (const STAGE_INFO& info : world->stageInfo) {
         if (info.nTime > 0) ++cleared;
-        stars += info.nStar;
+        stars += WorldMapMgr::countedStars(info);
     }
     std::string tributes;
     for (const CONTINENT_TRIBUTE& t : world->continentTribute) {

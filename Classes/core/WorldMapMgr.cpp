@@ -200,6 +200,10 @@ int WorldMapMgr::getCurWorldArea(int s) {
     return WORLD_STATE_NONE;
 }
 
+int WorldMapMgr::countedStars(const STAGE_INFO& info) {
+    return std::clamp(info.nStar, 0, 3);
+}
+
 int WorldMapMgr::getStarCnt(int w) {
     if (w == -1) {
         w = curWorldState;
@@ -211,7 +215,7 @@ int WorldMapMgr::getStarCnt(int w) {
     const int last = std::min(first + getStageCount(w), WORLD_STAGE_COUNT);
     int stars = 0;
     for (int s = first; s < last; ++s) {
-        stars += stageInfo[s].nStar;
+        stars += countedStars(stageInfo[s]);
     }
     return stars;
 }
@@ -220,7 +224,7 @@ int WorldMapMgr::getAllStarCnt() {
     const GameInfoMgr* game = GameInfoMgr::getInstance();
     int stars = 0;
     for (int s = 0; s <= game->getCurStage() && s < WORLD_STAGE_COUNT; ++s) {
-        stars += stageInfo[s].nStar;
+        stars += countedStars(stageInfo[s]);
     }
     return stars;
 }

@@ -74,6 +74,8 @@ public:
     int getStartStageIdx(int w);
     // Continent holding global stage s: 0 below the tutorial's end, 12 from 248 on.
     int getCurWorldArea(int s);
+    // Stars one stage record counts for: a damaged record's value is read as 0 to 3.
+    static int countedStars(const STAGE_INFO& info);
     // Stars of continent w (-1: the selected continent); 0 for a continent outside 0-11.
     int getStarCnt(int w);
     // Stars of stages 0 to the current stage (the ranking score); 0 with no current stage.

@@ -130,6 +130,11 @@ TEST_F(WorldMapMgrTest, StarsOfAContinent) {
     EXPECT_EQ(mgr->getStarCnt(-1), 3);
     mgr->setCurWorldState(WORLD_STATE_NONE);
     EXPECT_EQ(mgr->getStarCnt(-1), 0);
+
+    // A damaged record counts as 0 to 3 stars: the totals neither overflow nor go negative.
+    mgr->stageInfo[6].nStar = INT_MAX;
+    mgr->stageInfo[7].nStar = INT_MIN;
+    EXPECT_EQ(mgr->getStarCnt(1), 6);
 }
 
 TEST_F(WorldMapMgrTest, ArtNamesAtTheLimits) {
