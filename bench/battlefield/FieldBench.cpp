@@ -202,7 +202,9 @@ BENCHMARK(BM_FieldFrameLargestStageDrawn)->Iterations(1200)->Unit(benchmark::kMi
 // with, each quad with the shade it was queued with, so the vertices, their format and the
 // shaders' work are the frame's, sampling a 256 x 256 picture. Arg 2: the same, sampling the
 // texture (a page) most of the frame's quads were queued with. Arg 0: through the plain textured
-// program with 24-byte vertices (lighter vertex work than the frame's).
+// program with 24-byte vertices (lighter vertex work than the frame's). Arg 3 is no one-batch
+// reference but the frame's own draw alone: the same quads with their own textures, so the
+// batches break where the frame's did, without the field's update and the scene's visit.
 void BM_FieldFrameQuadsInOneBatch(benchmark::State& state) {
     engine::LogCapture quiet;
     std::unique_ptr<engine::GLContext> context = engine::GLContext::createHeadless(1136, 640);
@@ -213,6 +215,7 @@ void BM_FieldFrameQuadsInOneBatch(benchmark::State& state) {
     engine::Director::getInstance()->setFrameSize(engine::Size(1136, 640));
     engine::GLRenderer::QuadRecording recorded;
     engine::RefPtr<engine::Texture2D> mostUsed;
+    std::vector<engine::RefPtr<engine::Texture2D>> held;
     {
         FieldBattle battle;
         battle.frames(600);
@@ -222,10 +225,11 @@ void BM_FieldFrameQuadsInOneBatch(benchmark::State& state) {
         battle.frames(1);
         renderer.setQuadRecorder(nullptr);
         glFinish();
-        // The texture most quads drew from, held past the battle.
+        // The textures the quads drew from, held past the battle, and the one most quads drew from.
         std::map<engine::Texture2D*, int> uses;
         for (engine::Texture2D* t : recorded.textures) ++uses[t];
         for (const auto& [t, n] : uses) {
+            held.emplace_back(t);
             if (!mostUsed || n > uses[mostUsed.get()]) mostUsed = t;
         }
     }
@@ -238,6 +242,7 @@ void BM_FieldFrameQuadsInOneBatch(benchmark::State& state) {
     engine::GLRenderer& renderer = engine::GLRenderer::getInstance();
     const bool sameProgram = state.range(0) != 0;
     engine::Texture2D* sampled = state.range(0) == 2 && mostUsed ? mostUsed.get() : texture.get();
+    if (state.range(0) == 3) sampled = nullptr;
     for (auto _ : state) {
         renderer.beginFrame();
         if (sameProgram) {
@@ -249,16 +254,18 @@ void BM_FieldFrameQuadsInOneBatch(benchmark::State& state) {
         renderer.endFrame();
         glFinish();
     }
-    state.SetLabel(!sameProgram ? "plain program, 24-byte vertices"
+    state.SetLabel(!sameProgram            ? "plain program, 24-byte vertices"
+                   : state.range(0) == 3 ? "the frame's quads with their own textures (its batches, no update or visit)"
                    : state.range(0) == 2 ? "sprite batch program, recorded shades, the frame's most used texture"
                                          : "sprite batch program, recorded shades");
     state.counters["quads"] = static_cast<double>(recorded.quads.size());
     state.counters["draw_calls"] = renderer.getLastFrameDrawCalls();
     texture = nullptr;
     mostUsed = nullptr;
+    held.clear();
     context.reset();
 }
-BENCHMARK(BM_FieldFrameQuadsInOneBatch)->Arg(1)->Arg(2)->Arg(0)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FieldFrameQuadsInOneBatch)->Arg(1)->Arg(2)->Arg(0)->Arg(3)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 // A renderer that draws nothing, for the trail's own work per frame.
 class NullRenderer : public engine::Renderer {

@@ -240,9 +240,21 @@ void GLRenderer::drawRecordedQuads(const QuadRecording& recording, Texture2D* te
     ShaderProgram* program = ShaderCache::getInstance().spriteBatchProgram();
     const std::size_t count = std::min(recording.quads.size(), recording.shades.size());
     if (!program || count == 0) return;
-    // One batch of one program and blend; each quad keeps its own shade.
-    queueQuads(recording.quads.data(), count, texture, program, BlendFunc::premultiplied(), recording.shades.data(),
-               true);
+    if (texture) {
+        // One batch of one program and blend; each quad keeps its own shade.
+        queueQuads(recording.quads.data(), count, texture, program, BlendFunc::premultiplied(), recording.shades.data(),
+                   true);
+        return;
+    }
+    // Runs of quads of one recorded texture, in the recorded order.
+    const std::size_t known = std::min(count, recording.textures.size());
+    for (std::size_t begin = 0; begin < known;) {
+        std::size_t end = begin + 1;
+        while (end < known && recording.textures[end] == recording.textures[begin]) ++end;
+        queueQuads(&recording.quads[begin], end - begin, recording.textures[begin], program, BlendFunc::premultiplied(),
+                   &recording.shades[begin], true);
+        begin = end;
+    }
 }
 
 void GLRenderer::drawSolidQuad(const Quad& quad, BlendFunc blend) {

@@ -132,7 +132,8 @@ public:
     // quads as one batch (drawRecordedQuads) to see what the batching costs.
     void setQuadRecorder(QuadRecording* out) { m_recorder = out; }
     // Queues recorded quads as one batch of `texture` through the sprite batch program, each with
-    // its recorded shade: the same vertices, in the same format, as the frame they came from.
+    // its recorded shade: the same vertices, in the same format, as the frame they came from. With
+    // a null texture each quad takes its recorded one, so the batches break where the frame's did.
     void drawRecordedQuads(const QuadRecording& recording, Texture2D* texture);
 
     // The projection of the current target (design space of the screen, pixels of a render texture).
