@@ -2,6 +2,7 @@
 #include "Manager/STSpriteData.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Manager/FrameNode.h"
 #include "Manager/SpriteFrameSource.h"
@@ -40,6 +41,31 @@ void STSpriteData::addAni(engine::Array* ani) {
         m_vecFrame.push_back(frame);
     }
     m_vecAniEnd.push_back(static_cast<std::uint32_t>(m_vecEntry.size()));
+}
+
+void STSpriteData::setFileName(std::string_view name) {
+    m_pLongFileName.reset();
+    char* to = m_szFileName;
+    if (name.size() > kInlineFileName) {
+        m_pLongFileName = std::make_unique<char[]>(name.size());
+        to = m_pLongFileName.get();
+    }
+    if (!name.empty()) std::memcpy(to, name.data(), name.size());
+    m_nFileNameSize = static_cast<std::uint32_t>(name.size());
+}
+
+bool STSpriteData::loadFrameSource(engine::ByteBuffer* bytes, int hueType, int languageType) {
+    // A new data object has nothing to drop.
+    if (m_source || !m_vecFrame.empty() || !m_vecAniEnd.empty()) dropFrames();
+    m_vecAvatarInfo.clear();
+    m_source.emplace(bytes, hueType, languageType);
+    if (!m_source->indexBytes()) {
+        m_source.reset();
+        m_bAvatarsInSource = false;
+        return false;
+    }
+    m_bAvatarsInSource = true;
+    return true;
 }
 
 void STSpriteData::setFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex&& index, int hueType, int languageType) {

@@ -2,8 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Manager/AvatarInfo.h"
@@ -36,6 +37,9 @@ public:
     // avatar table the data had. The hue type and language are the load's (SpriteFrameSource).
     void setFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex&& index, int hueType, int languageType);
     void setFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex&& index, SpriteFrameSource::SecondReader second);
+    // Checks the whole file (SpriteFileReader::index) straight into a new frame source of the data;
+    // false, with no animations and the bytes not kept, when the file is refused.
+    bool loadFrameSource(engine::ByteBuffer* bytes, int hueType, int languageType);
     // How many distinct frames the data holds, and how many of them have been built so far.
     std::size_t getFrameSlotCount() const { return m_source ? m_source->getFrameCount() : m_vecFrame.size(); }
     std::size_t getBuiltFrameCount() const;
@@ -56,10 +60,12 @@ public:
     const std::vector<AvatarInfo>& getAvatarInfo() const;
     void addAvatarInfo(AvatarInfo info);
     void setAvatarInfo(std::vector<AvatarInfo> table);
-    const std::string& getFileName() const { return m_strFileName; }
+    std::string_view getFileName() const {
+        return {m_pLongFileName ? m_pLongFileName.get() : m_szFileName, m_nFileNameSize};
+    }
     int getSwapPartTag() const { return m_nSwapPartTag; }
     int getSwapAvatarIdx() const { return m_nSwapAvatarIdx; }
-    void setFileName(const std::string& name) { m_strFileName = name; }
+    void setFileName(std::string_view name);
 
 protected:
     STSpriteData();
@@ -86,5 +92,10 @@ private:
     // bytes at the first use (m_bAvatarsInSource until then).
     mutable std::vector<AvatarInfo> m_vecAvatarInfo;
     mutable bool m_bAvatarsInSource = false;
-    std::string m_strFileName;                // the name given to loadFile, without "Sprite/"
+    // The name given to loadFile, without "Sprite/": inline when it fits (the sample pack's names
+    // all do), else on the heap.
+    static constexpr std::size_t kInlineFileName = 32;
+    std::uint32_t m_nFileNameSize = 0;
+    char m_szFileName[kInlineFileName];
+    std::unique_ptr<char[]> m_pLongFileName;
 };

@@ -248,9 +248,18 @@ bool readIndex(const std::uint8_t* bytes, std::size_t size, SpriteFileIndex& out
     const std::uint32_t modulesAt = offset();
     // The image index is the low 16 bits of the stored value, signed: a negative one is above any
     // image count as unsigned. Checked without a branch per record, the whole table at once.
-    bool badModule = false;
-    for (int m = 0; m < moduleCount; ++m, p += 12) badModule |= static_cast<std::uint16_t>(load16(p + 8)) >= imageCount;
-    if (badModule) return false;
+    // Four records a step, each into its own flag, so the checks do not wait on one another.
+    const auto images = static_cast<std::uint16_t>(imageCount);
+    bool bad0 = false, bad1 = false, bad2 = false, bad3 = false;
+    int m = 0;
+    for (; m + 4 <= moduleCount; m += 4, p += 48) {
+        bad0 |= static_cast<std::uint16_t>(load16(p + 8)) >= images;
+        bad1 |= static_cast<std::uint16_t>(load16(p + 20)) >= images;
+        bad2 |= static_cast<std::uint16_t>(load16(p + 32)) >= images;
+        bad3 |= static_cast<std::uint16_t>(load16(p + 44)) >= images;
+    }
+    for (; m < moduleCount; ++m, p += 12) bad0 |= static_cast<std::uint16_t>(load16(p + 8)) >= images;
+    if (bad0 | bad1 | bad2 | bad3) return false;
 
     if (!fits(1, 2)) return false;
     int frameCount = load16(p);
@@ -272,18 +281,32 @@ bool readIndex(const std::uint8_t* bytes, std::size_t size, SpriteFileIndex& out
     // and the parts' module indexes checked off the chain once the frame is known to fit.
     const auto modules = static_cast<std::uint32_t>(moduleCount);
     std::size_t at = static_cast<std::size_t>(p - bytes);
+    std::size_t guess[SPRITE_AREA_KINDS] = {}; // the area counts of the frame before
     for (int f = 0; f < frameCount; ++f) {
         if (at + 9 > size) return false;
         if (f % SpriteFileIndex::kFrameStride == 0) marks[f / SpriteFileIndex::kFrameStride] = static_cast<std::uint32_t>(at);
         const std::size_t partsAt = at + 9; // after the frame rectangle (not used) and the part count
         const std::size_t partCount = bytes[at + 8];
-        at = partsAt + partCount * 12;
-        // Each list of areas: its count, then 8 bytes an area.
-        for (int kind = 0; kind < SPRITE_AREA_KINDS; ++kind) {
-            if (at + 1 > size) return false;
-            at += 1 + std::size_t{bytes[at]} * 8;
+        const std::size_t areasAt = partsAt + partCount * 12;
+        // Each list of areas: its count, then 8 bytes an area. Frames of a file mostly have the
+        // area counts of the frame before, so the walk first takes those: where the next frame
+        // starts then depends on the part count alone, and the three counts are read beside the
+        // chain to confirm the guess. Confirmed, every count read lay inside the bytes (each
+        // before `next`) and the exact walk below would give the same end.
+        const std::size_t at2 = areasAt + 1 + guess[0] * 8;
+        const std::size_t at3 = at2 + 1 + guess[1] * 8;
+        const std::size_t next = at3 + 1 + guess[2] * 8;
+        if (next <= size && bytes[areasAt] == guess[0] && bytes[at2] == guess[1] && bytes[at3] == guess[2]) {
+            at = next;
+        } else {
+            at = areasAt;
+            for (int kind = 0; kind < SPRITE_AREA_KINDS; ++kind) {
+                if (at + 1 > size) return false;
+                guess[kind] = bytes[at];
+                at += 1 + guess[kind] * 8;
+            }
+            if (at > size) return false;
         }
-        if (at > size) return false;
         bool badPart = false;
         for (std::size_t i = 0; i < partCount; ++i) {
             badPart |= static_cast<std::uint32_t>(load32(bytes + partsAt + i * 12 + 4)) >= modules;

@@ -61,6 +61,11 @@ SpriteFrameSource::SpriteFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex&
     if (m_pBytes) m_pBytes->retain();
 }
 
+SpriteFrameSource::SpriteFrameSource(engine::ByteBuffer* bytes, int hueType, int languageType)
+    : m_pBytes(bytes), m_nHueType(hueType), m_nLanguageType(languageType) {
+    if (m_pBytes) m_pBytes->retain();
+}
+
 SpriteFrameSource::SpriteFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex&& index, SecondReader second)
     : m_pBytes(bytes), m_index(std::move(index)), m_nHueType(SpriteManager::kHueAll), m_nLanguageType(10),
       m_bSecond(true), m_bFromZip(second.fromZip) {
@@ -111,8 +116,12 @@ FrameNode* SpriteFrameSource::buildFrame(std::size_t frame) {
     m_nNextFrame = frame + 1;
     m_nNextFrameAt = record.nNextAt;
     const SpriteFileFrame& f = record.frame;
-    FrameNode* node = FrameNode::frameNode();
-    node->retain(); // the caller's reference
+    // Made with the caller's reference alone: nothing goes through the autorelease pool.
+    auto* node = new FrameNode();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
     node->reserveChildren(f.nPartCount);
     for (const SpriteFilePart& p : record.vecPart) {
         const SpriteFileModule m = SpriteFileReader::moduleAt(m_pBytes, m_index, p.nModuleIdx);

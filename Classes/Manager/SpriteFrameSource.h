@@ -18,6 +18,8 @@ public:
     // Keeps a reference to `bytes`, which `index` describes (SpriteFileReader::index accepted them).
     // The hue type picks the part classes and the language type the text pictures, as at load.
     SpriteFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex&& index, int hueType, int languageType);
+    // The same with the index still to make from the bytes (indexBytes).
+    SpriteFrameSource(engine::ByteBuffer* bytes, int hueType, int languageType);
     // The second reader's frames (DRUSpriteManager): every part a DRUBlendSprite, pictures without the
     // language shift and loaded as 16-bit RGBA (the prior pixel format put back), none at all for a
     // file read from an archive; a non-zero flag byte mirrors on bit 0 and blends additively on any
@@ -27,6 +29,9 @@ public:
     };
     SpriteFrameSource(engine::ByteBuffer* bytes, SpriteFileIndex&& index, SecondReader second);
     ~SpriteFrameSource();
+    // Makes the index of the kept bytes in place (SpriteFileReader::index); false when the file is
+    // refused, the index then empty.
+    bool indexBytes() { return SpriteFileReader::index(m_pBytes, m_index); }
     SpriteFrameSource(const SpriteFrameSource&) = delete;
     SpriteFrameSource& operator=(const SpriteFrameSource&) = delete;
 

@@ -56,12 +56,9 @@ STSpriteData* SpriteManager::parseData(engine::ByteBuffer* bytes, const std::str
     data->setIsUseHue(hueType != kHueNone);
     // The whole file is checked now, so a damaged one is refused whole and creates nothing; its
     // frames are built from the kept bytes when first asked for.
-    SpriteFileIndex index;
-    if (!SpriteFileReader::index(bytes, index)) {
+    if (!data->loadFrameSource(bytes, hueType, LanguageMgr::getInstance()->getLanguageType())) {
         engine::logAssertFailed(kSourcePath, "loadFile", kAssertLine);
-        return data;
     }
-    data->setFrameSource(bytes, std::move(index), hueType, LanguageMgr::getInstance()->getLanguageType());
     return data;
 }
 

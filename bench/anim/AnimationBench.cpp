@@ -26,6 +26,12 @@ namespace {
 
 constexpr int kImages = 4;
 constexpr int kFirstPicture = 7100;
+// The name a parse is given, as long as most of the sample pack's (16 characters: past the string
+// type's inline room), made once as loadFile's caller holds it.
+const std::string& fileName() {
+    static const std::string name = "909_Level_A_a.ap";
+    return name;
+}
 // Parses timed between two drains of the autorelease pool that frees them.
 constexpr long kDrainEvery = 256;
 
@@ -123,7 +129,7 @@ void BM_ParseFile(benchmark::State& state) {
     engine::AutoreleasePool pool;
     long parsed = 0;
     for (auto _ : state) {
-        STSpriteData* data = SpriteManager::parseData(buffer, "bench.ap", SpriteManager::kHueNone);
+        STSpriteData* data = SpriteManager::parseData(buffer, fileName(), SpriteManager::kHueNone);
         benchmark::DoNotOptimize(data);
         drainInRounds(state, pool, parsed);
     }
@@ -144,7 +150,7 @@ void BM_ParseAndFirstUseOfEveryFrame(benchmark::State& state) {
     engine::AutoreleasePool pool;
     long parsed = 0;
     for (auto _ : state) {
-        STSpriteData* data = SpriteManager::parseData(buffer, "bench.ap", SpriteManager::kHueNone);
+        STSpriteData* data = SpriteManager::parseData(buffer, fileName(), SpriteManager::kHueNone);
         for (int a = 0; a < data->getAniCount(); ++a) {
             for (int f = 0; f < data->getFrameCount(a); ++f) {
                 benchmark::DoNotOptimize(data->getFrameNode(a, f, STSpriteData::kKeepAvatar));
@@ -170,7 +176,7 @@ void BM_ParseFileAllHue(benchmark::State& state) {
     engine::AutoreleasePool pool;
     long parsed = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(SpriteManager::parseData(buffer, "bench.ap", SpriteManager::kHueAll));
+        benchmark::DoNotOptimize(SpriteManager::parseData(buffer, fileName(), SpriteManager::kHueAll));
         drainInRounds(state, pool, parsed);
     }
     buffer->release();

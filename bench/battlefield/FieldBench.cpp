@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -196,7 +197,14 @@ void BM_FieldFrameLargestStageDrawn(benchmark::State& state) {
 BENCHMARK(BM_FieldFrameLargestStageDrawn)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 // The reference for the drawn frame: the quads one frame of the same field queued, replayed as a
-// single batch of one texture, program and blend (what perfect batching would leave of the draw).
+// single batch of one texture, program and blend (what perfect batching would leave of the draw),
+// with the same glFinish. Arg 1 (the fair one): through the sprite batch program the frame draws
+// with, each quad with the shade it was queued with, so the vertices, their format and the
+// shaders' work are the frame's, sampling a 256 x 256 picture. Arg 2: the same, sampling the
+// texture (a page) most of the frame's quads were queued with. Arg 0: through the plain textured
+// program with 24-byte vertices (lighter vertex work than the frame's). Arg 3 is no one-batch
+// reference but the frame's own draw alone: the same quads with their own textures, so the
+// batches break where the frame's did, without the field's update and the scene's visit.
 void BM_FieldFrameQuadsInOneBatch(benchmark::State& state) {
     engine::LogCapture quiet;
     std::unique_ptr<engine::GLContext> context = engine::GLContext::createHeadless(1136, 640);
@@ -205,16 +213,25 @@ void BM_FieldFrameQuadsInOneBatch(benchmark::State& state) {
         return;
     }
     engine::Director::getInstance()->setFrameSize(engine::Size(1136, 640));
-    std::vector<engine::Quad> quads;
+    engine::GLRenderer::QuadRecording recorded;
+    engine::RefPtr<engine::Texture2D> mostUsed;
+    std::vector<engine::RefPtr<engine::Texture2D>> held;
     {
         FieldBattle battle;
         battle.frames(600);
         engine::GLRenderer& renderer = engine::GLRenderer::getInstance();
         renderer.attachToDirector();
-        renderer.setQuadRecorder(&quads);
+        renderer.setQuadRecorder(&recorded);
         battle.frames(1);
         renderer.setQuadRecorder(nullptr);
         glFinish();
+        // The textures the quads drew from, held past the battle, and the one most quads drew from.
+        std::map<engine::Texture2D*, int> uses;
+        for (engine::Texture2D* t : recorded.textures) ++uses[t];
+        for (const auto& [t, n] : uses) {
+            held.emplace_back(t);
+            if (!mostUsed || n > uses[mostUsed.get()]) mostUsed = t;
+        }
     }
     std::vector<std::uint8_t> rgba(256 * 256 * 4, 180);
     engine::RefPtr<engine::Texture2D> texture(new engine::Texture2D());
@@ -223,18 +240,32 @@ void BM_FieldFrameQuadsInOneBatch(benchmark::State& state) {
     engine::ShaderProgram* program =
         engine::ShaderCache::getInstance().programForKey(engine::ShaderCache::kPositionTextureColor);
     engine::GLRenderer& renderer = engine::GLRenderer::getInstance();
+    const bool sameProgram = state.range(0) != 0;
+    engine::Texture2D* sampled = state.range(0) == 2 && mostUsed ? mostUsed.get() : texture.get();
+    if (state.range(0) == 3) sampled = nullptr;
     for (auto _ : state) {
         renderer.beginFrame();
-        renderer.drawQuads(quads.data(), quads.size(), texture.get(), program, engine::BlendFunc::premultiplied());
+        if (sameProgram) {
+            renderer.drawRecordedQuads(recorded, sampled);
+        } else {
+            renderer.drawQuads(recorded.quads.data(), recorded.quads.size(), texture.get(), program,
+                               engine::BlendFunc::premultiplied());
+        }
         renderer.endFrame();
         glFinish();
     }
-    state.counters["quads"] = static_cast<double>(quads.size());
+    state.SetLabel(!sameProgram            ? "plain program, 24-byte vertices"
+                   : state.range(0) == 3 ? "the frame's quads with their own textures (its batches, no update or visit)"
+                   : state.range(0) == 2 ? "sprite batch program, recorded shades, the frame's most used texture"
+                                         : "sprite batch program, recorded shades");
+    state.counters["quads"] = static_cast<double>(recorded.quads.size());
     state.counters["draw_calls"] = renderer.getLastFrameDrawCalls();
     texture = nullptr;
+    mostUsed = nullptr;
+    held.clear();
     context.reset();
 }
-BENCHMARK(BM_FieldFrameQuadsInOneBatch)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FieldFrameQuadsInOneBatch)->Arg(1)->Arg(2)->Arg(0)->Arg(3)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 // A renderer that draws nothing, for the trail's own work per frame.
 class NullRenderer : public engine::Renderer {

@@ -152,6 +152,16 @@ protected:
 
 } // namespace
 
+// Frames 2 to 5 take frame 1's areas; frame 5 has one damage area more.
+static void sameAreasAsFrameOne(AnimationFile& f) {
+    for (size_t i = 2; i <= 5; ++i) {
+        f.frames[i].objectAreas = f.frames[1].objectAreas;
+        f.frames[i].attackAreas = f.frames[1].attackAreas;
+        f.frames[i].damageAreas = f.frames[1].damageAreas;
+    }
+    f.frames[5].damageAreas.push_back(Rect16{1, 2, 3, 4});
+}
+
 TEST(SpriteFileIndex, RefusesExactlyWhatTheFullReadRefuses) {
     struct Case {
         const char* what;
@@ -162,6 +172,14 @@ TEST(SpriteFileIndex, RefusesExactlyWhatTheFullReadRefuses) {
         {"as written", [](AnimationFile&) {}},
         // Frames past two of the kept frame offsets, found by stepping over the records before them.
         {"as written, 19 frames", [](AnimationFile&) {}, 19},
+        // Runs of frames with the area counts of the frame before (the walk's guess holds), ended by
+        // a frame that differs in its last count only.
+        {"frames with the area counts of the one before", sameAreasAsFrameOne},
+        {"part module index past the table in such a frame",
+         [](AnimationFile& f) {
+             sameAreasAsFrameOne(f);
+             f.frames[4].parts[0].moduleIndex = 6;
+         }},
         {"module image index past the list", [](AnimationFile& f) { f.modules[2].imageIndex = 3; }},
         {"part module index past the table", [](AnimationFile& f) { f.frames[3].parts[1].moduleIndex = 6; }},
         {"part module index negative", [](AnimationFile& f) { f.frames[6].parts[0].moduleIndex = -1; }},

@@ -65,7 +65,7 @@ protected:
         }
     }
     static std::string fileOf(PXSpriteNode* node) {
-        return node->getSpriteData() ? node->getSpriteData()->getFileName() : std::string();
+        return node->getSpriteData() ? std::string(node->getSpriteData()->getFileName()) : std::string();
     }
     AITestis* base(TESTIS_TYPE camp, int count, int cls = 7, int type = 1) {
         TESTIS_INFO info;

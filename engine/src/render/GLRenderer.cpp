@@ -209,7 +209,7 @@ bool GLRenderer::drawShadedQuads(const Quad* quads, std::size_t count, Texture2D
 }
 
 void GLRenderer::queueQuads(const Quad* quads, std::size_t count, Texture2D* texture, ShaderProgram* program,
-                            BlendFunc blend, const ShadeVertex* shade) {
+                            BlendFunc blend, const ShadeVertex* shade, bool shadePerQuad) {
     if (!quads || count == 0 || !texture || !program || GLContext::currentId() == 0) return;
     std::uint32_t textureName = texture->getName();
     if (textureName == 0 || !program->prepare()) return;
@@ -226,9 +226,35 @@ void GLRenderer::queueQuads(const Quad* quads, std::size_t count, Texture2D* tex
     m_batchMVPLocation = program->getMVPMatrixLocation();
     m_batchBlend = blend;
     m_batchShaded = shade != nullptr;
-    if (m_recorder) m_recorder->insert(m_recorder->end(), quads, quads + count);
+    if (m_recorder) {
+        m_recorder->quads.insert(m_recorder->quads.end(), quads, quads + count);
+        if (shade && shadePerQuad) m_recorder->shades.insert(m_recorder->shades.end(), shade, shade + count);
+        else m_recorder->shades.insert(m_recorder->shades.end(), count, shade ? *shade : ShadeVertex{});
+        m_recorder->textures.insert(m_recorder->textures.end(), count, texture);
+    }
     // Read after getName: placing the picture may have grown its page's storage.
-    appendQuads(quads, count, shade, texture->storageScaleV());
+    appendQuads(quads, count, shade, shadePerQuad, texture->storageScaleV());
+}
+
+void GLRenderer::drawRecordedQuads(const QuadRecording& recording, Texture2D* texture) {
+    ShaderProgram* program = ShaderCache::getInstance().spriteBatchProgram();
+    const std::size_t count = std::min(recording.quads.size(), recording.shades.size());
+    if (!program || count == 0) return;
+    if (texture) {
+        // One batch of one program and blend; each quad keeps its own shade.
+        queueQuads(recording.quads.data(), count, texture, program, BlendFunc::premultiplied(), recording.shades.data(),
+                   true);
+        return;
+    }
+    // Runs of quads of one recorded texture, in the recorded order.
+    const std::size_t known = std::min(count, recording.textures.size());
+    for (std::size_t begin = 0; begin < known;) {
+        std::size_t end = begin + 1;
+        while (end < known && recording.textures[end] == recording.textures[begin]) ++end;
+        queueQuads(&recording.quads[begin], end - begin, recording.textures[begin], program, BlendFunc::premultiplied(),
+                   &recording.shades[begin], true);
+        begin = end;
+    }
 }
 
 void GLRenderer::drawSolidQuad(const Quad& quad, BlendFunc blend) {
@@ -263,7 +289,8 @@ void GLRenderer::drawSolidRect(const AffineTransform& nodeToWorld, const Rect& r
     drawSolidQuad(q, BlendFunc::premultiplied());
 }
 
-void GLRenderer::appendQuads(const Quad* quads, std::size_t count, const ShadeVertex* shade, float vScale) {
+void GLRenderer::appendQuads(const Quad* quads, std::size_t count, const ShadeVertex* shade, bool shadePerQuad,
+                             float vScale) {
     while (count > 0) {
         if (m_batchCount == kBatchCapacity) {
             // Keep the state: flush() clears only the count.
@@ -292,7 +319,13 @@ void GLRenderer::appendQuads(const Quad* quads, std::size_t count, const ShadeVe
         }
         if (shade) {
             if (m_shades.size() < end * 4) m_shades.resize(m_batch.size() * 4);
-            std::fill_n(m_shades.begin() + static_cast<std::ptrdiff_t>(m_batchCount * 4), take * 4, *shade);
+            auto to = m_shades.begin() + static_cast<std::ptrdiff_t>(m_batchCount * 4);
+            if (!shadePerQuad) {
+                std::fill_n(to, take * 4, *shade);
+            } else {
+                for (std::size_t i = 0; i < take; ++i, to += 4) std::fill_n(to, 4, shade[i]);
+                shade += take;
+            }
         }
         m_batchCount += take;
         m_quadsThisFrame += take;

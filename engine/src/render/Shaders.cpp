@@ -114,6 +114,18 @@ const mat3 kToYiq = mat3(0.299, 0.587, 0.114, 0.596, -0.275, -0.321, 0.212, -0.5
 const mat3 kToRgb = mat3(1.0, 0.956, 0.621, 1.0, -0.272, -0.647, 1.0, -1.107, 1.704);
 const mat3 kToYiq2 = mat3(0.30, 0.59, 0.11, 0.60, -0.28, -0.32, 0.21, -0.52, 0.31);
 const mat3 kToRgb2 = mat3(1.0, 0.96, 0.62, 1.0, -0.27, -0.64, 1.0, -1.11, 1.70);
+// The rotation mat3(1, 0, 0, 0, c, -s, 0, s, c) is kKeep + c * kCos + s * kSin, so the whole turn is
+// the same sum of three constant matrices: per vertex it costs six vector multiply-adds, not two
+// matrix products.
+const mat3 kKeep = mat3(1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+const mat3 kCos = mat3(0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0);
+const mat3 kSin = mat3(0.0, 0.0, 0.0, 0.0, 0.0, -1.0, 0.0, 1.0, 0.0);
+const mat3 kTurnKeep = kToYiq * kKeep * kToRgb;
+const mat3 kTurnCos = kToYiq * kCos * kToRgb;
+const mat3 kTurnSin = kToYiq * kSin * kToRgb;
+const mat3 kTurnKeep2 = kToYiq2 * kKeep * kToRgb2;
+const mat3 kTurnCos2 = kToYiq2 * kCos * kToRgb2;
+const mat3 kTurnSin2 = kToYiq2 * kSin * kToRgb2;
 void main() {
     gl_Position = u_MVPMatrix * a_position;
     v_fragmentColor = a_color;
@@ -121,10 +133,9 @@ void main() {
     // The hue's cosine and sine come with the vertex, computed once per hue value.
     float c = a_shade.x;
     float s = a_shade.y;
-    mat3 turn = mat3(1.0, 0.0, 0.0, 0.0, c, -s, 0.0, s, c);
     mat3 m;
-    if (a_shadeFlags.x > 1.5) m = kToYiq2 * turn * kToRgb2;
-    else m = kToYiq * turn * kToRgb;
+    if (a_shadeFlags.x > 1.5) m = kTurnKeep2 + c * kTurnCos2 + s * kTurnSin2;
+    else m = kTurnKeep + c * kTurnCos + s * kTurnSin;
     // The turn's three columns, and in their fourth places: the white-alpha, whether to turn the
     // hue at all, and the blend flags (1 colour times alpha, 2 alpha sent as 0, summed).
     v_turn0 = vec4(m[0], a_shade.z);

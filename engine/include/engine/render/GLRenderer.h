@@ -115,9 +115,26 @@ public:
         unsigned texture = 0, program = 0, blend = 0, other = 0;
     };
     const BatchBreaks& getLastFrameBreaks() const { return m_lastFrameBreaks; }
-    // Appends every quad queued from now on (world coordinates) to `out`; null stops it. Benchmarks
-    // replay a frame's quads as one batch to see what the batching costs.
-    void setQuadRecorder(std::vector<Quad>* out) { m_recorder = out; }
+    // The per-vertex shade of the sprite batch program: 16 bytes after each vertex of a shaded batch.
+    struct ShadeVertex {
+        float hueCos, hueSin, whiteAlpha;
+        std::uint8_t turn, timesAlpha, alphaZero, unused;
+    };
+    // Queued quads as recorded: world coordinates, and per quad the shade its vertices carry (a
+    // quad of another program than the sprite batch program has a zero shade) and the texture it
+    // was queued with (not retained: valid while the frame's textures live).
+    struct QuadRecording {
+        std::vector<Quad> quads;
+        std::vector<ShadeVertex> shades;
+        std::vector<Texture2D*> textures;
+    };
+    // Appends every quad queued from now on to `out`; null stops it. Benchmarks replay a frame's
+    // quads as one batch (drawRecordedQuads) to see what the batching costs.
+    void setQuadRecorder(QuadRecording* out) { m_recorder = out; }
+    // Queues recorded quads as one batch of `texture` through the sprite batch program, each with
+    // its recorded shade: the same vertices, in the same format, as the frame they came from. With
+    // a null texture each quad takes its recorded one, so the batches break where the frame's did.
+    void drawRecordedQuads(const QuadRecording& recording, Texture2D* texture);
 
     // The projection of the current target (design space of the screen, pixels of a render texture).
     const Mat4& getProjection() const { return m_projection; }
@@ -153,20 +170,16 @@ private:
     bool isDirectorsRenderer() const;
     bool ensureBuffers();
     void drawStatistics();
-    // The per-vertex shade of the sprite batch program: 16 bytes after the batch's quads.
-    struct ShadeVertex {
-        float hueCos, hueSin, whiteAlpha;
-        std::uint8_t turn, timesAlpha, alphaZero, unused;
-    };
     // A vertex of a shaded batch as GL reads it: the quad's vertex, then its shade (40 bytes).
     struct ShadedVertex {
         QuadVertex vertex;
         ShadeVertex shade;
     };
+    // With `shadePerQuad`, `shade` holds one shade for each quad instead of one for all.
     void queueQuads(const Quad* quads, std::size_t count, Texture2D* texture, ShaderProgram* program,
-                    BlendFunc blend, const ShadeVertex* shade);
+                    BlendFunc blend, const ShadeVertex* shade, bool shadePerQuad = false);
     // `vScale` turns the quads' v into their texture's storage (a page's: see Texture2D::storageScaleV).
-    void appendQuads(const Quad* quads, std::size_t count, const ShadeVertex* shade, float vScale);
+    void appendQuads(const Quad* quads, std::size_t count, const ShadeVertex* shade, bool shadePerQuad, float vScale);
 
     struct Target {
         std::uint32_t framebuffer; // framebuffer bound before the push
@@ -213,7 +226,7 @@ private:
     unsigned m_drawCalls = 0;            // this frame's draw calls
     unsigned m_lastFrameDrawCalls = 0;   // the last finished frame's draw calls
     std::size_t m_quadsThisFrame = 0;    // this frame's quads
-    std::vector<Quad>* m_recorder = nullptr; // receives every queued quad while set (not owned)
+    QuadRecording* m_recorder = nullptr; // receives every queued quad while set (not owned)
     BatchBreaks m_breaks;                // this frame's batch breaks so far
     BatchBreaks m_lastFrameBreaks;       // the last finished frame's
     bool m_stateBreak = false;           // the flush under way was asked for by a change of state
