@@ -57,6 +57,8 @@ public:
     void addAvatarInfo(AvatarInfo info);
     void setAvatarInfo(std::vector<AvatarInfo> table);
     const std::string& getFileName() const { return m_strFileName; }
+    // The pictures the data's frames hold so far (memory reports).
+    std::vector<const engine::Texture2D*> heldTextures() const;
     int getSwapPartTag() const { return m_nSwapPartTag; }
     int getSwapAvatarIdx() const { return m_nSwapAvatarIdx; }
     void setFileName(const std::string& name) { m_strFileName = name; }
