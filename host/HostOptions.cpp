@@ -176,10 +176,6 @@ bool checkRunPlan(const HostOptions& options, std::string& error) {
         }
     }
     if (!options.census.empty()) {
-        if (options.residentEvery == 0) {
-            error = "--census needs --resident-every N (it is written with each resident size)";
-            return false;
-        }
         std::error_code ec;
         const fs::path file(options.census);
         const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
@@ -414,6 +410,10 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             error = "unknown option " + arg;
             return false;
         }
+    }
+    if (!options.census.empty() && options.residentEvery == 0) {
+        error = "--census needs --resident-every N (it is written with each resident size)";
+        return false;
     }
     if (!options.bot && (!options.botShots.empty() || !options.botErrands.empty())) {
         error = std::string(options.botShots.empty() ? "--bot-errands" : "--bot-shots") + " needs --bot SEED";
