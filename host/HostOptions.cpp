@@ -99,6 +99,9 @@ const char* hostUsage() {
            "                            signature, version, language, country (text)\n"
            "  --resident-every N        print the process's resident size every N frames, and at the end\n"
            "                            with the run's peak\n"
+           "  --census FILE             with each --resident-every size, a line of the live textures by\n"
+           "                            owner (cache, pages, animation files, labels, render targets); FILE\n"
+           "                            gets every texture's line too, a report a sample\n"
            "  --draw-every N            draw only every Nth frame (and each --screenshot frame); the others\n"
            "                            are stepped without drawing, for long headless runs such as the\n"
            "                            bot's whole campaign (not with --bot-shots). What only drawing does\n"
@@ -169,6 +172,15 @@ bool checkRunPlan(const HostOptions& options, std::string& error) {
         }
         if (fs::is_directory(file, ec)) {
             error = what + "that is a folder, not a file";
+            return false;
+        }
+    }
+    if (!options.census.empty()) {
+        std::error_code ec;
+        const fs::path file(options.census);
+        const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+        if (!fs::is_directory(folder, ec) || fs::is_directory(file, ec)) {
+            error = "--census " + options.census + ": there is no folder " + folder.string() + " to write it into";
             return false;
         }
     }
@@ -299,6 +311,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
                 error = "--resident-every needs a whole number of frames from 1, not \"" + text + "\"";
                 return false;
             }
+        } else if (arg == "--census") {
+            if (!value(options.census)) return false;
         } else if (arg == "--draw-every") {
             if (!value(text)) return false;
             if (!parseCount(text.c_str(), options.drawEvery) || options.drawEvery == 0) {
@@ -396,6 +410,10 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             error = "unknown option " + arg;
             return false;
         }
+    }
+    if (!options.census.empty() && options.residentEvery == 0) {
+        error = "--census needs --resident-every N (it is written with each resident size)";
+        return false;
     }
     if (!options.bot && (!options.botShots.empty() || !options.botErrands.empty())) {
         error = std::string(options.botShots.empty() ? "--bot-errands" : "--bot-shots") + " needs --bot SEED";

@@ -29,6 +29,7 @@ struct HostOptions {
     long long clock = 0;         // 1970, the given time read as UTC) and advances with the frames
     std::vector<std::pair<std::string, std::string>> java; // --java KEY=VALUE, in command-line order
     long residentEvery = 0;      // > 0: print the resident size every this many frames (and at the end)
+    std::string census;          // --census FILE: with each resident size, the live textures by owner
     long drawEvery = 1;          // --draw-every N: only every Nth frame (and each --screenshot frame) is drawn
     bool bot = false;            // --bot SEED: the campaign bot plays
     std::uint64_t botSeed = 0;   // its own randomness

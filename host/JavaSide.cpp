@@ -74,6 +74,11 @@ bool JavaSide::start(const std::string& classPath, std::string& error) {
                                       // lets garbage (a bot view string a frame) pile up before the
                                       // collector runs, so a long run's resident size kept growing.
                                       "-Xmx64m",
+                                      // The young generation would take a third of that (21 MB), and
+                                      // the bot's view strings touch its pages one by one until the
+                                      // first collection: a campaign's resident size crept up by 18 MB
+                                      // over 150,000 frames. A small one is touched whole at once.
+                                      "-Xmn4m",
                                       // The stand-in needs little: the serial collector starts fastest
                                       // and keeps no extra GC threads.
                                       "-XX:+UseSerialGC",
@@ -356,6 +361,19 @@ bool JavaSide::botView(std::string& text) {
     const bool ok = check("nativeBotView") && id;
     if (ok) text = engine::JniHelper::jstring2string(m_env, view);
     if (view) m_env->DeleteLocalRef(view);
+    m_env->DeleteLocalRef(cls);
+    return ok;
+}
+
+bool JavaSide::memoryCensus(bool details, std::string& text) {
+    jclass cls = m_env->FindClass(kRenderer);
+    if (!check("EngineRenderer") || !cls) return false;
+    jmethodID id = m_env->GetStaticMethodID(cls, "nativeMemoryCensus", "(Z)Ljava/lang/String;");
+    auto census = id ? static_cast<jstring>(m_env->CallStaticObjectMethod(cls, id, static_cast<jboolean>(details ? JNI_TRUE : JNI_FALSE)))
+                     : nullptr;
+    const bool ok = check("nativeMemoryCensus") && id;
+    if (ok) text = engine::JniHelper::jstring2string(m_env, census);
+    if (census) m_env->DeleteLocalRef(census);
     m_env->DeleteLocalRef(cls);
     return ok;
 }

@@ -64,6 +64,9 @@ public:
     // What the screen shows as lines of text (the library's bot view), built on this thread, which
     // is the game thread: call it between frames.
     bool botView(std::string& text);
+    // The library's census of live textures by owner: a line of totals, or with `details` that
+    // line and one a texture.
+    bool memoryCensus(bool details, std::string& text);
 
     // The storm: `threads` Java threads call the library's Java-side exports at random, drawn from
     // `seed`, with the stand-in's "stormExports" and "stormPauseMicros". False when none was started

@@ -96,6 +96,27 @@ bool writeScreenshot(const std::string& file, int width, int height, std::string
     return imagewriter::writePng(file, image, &error);
 }
 
+// With a resident size: the library's census of live textures, a line of totals on the terminal and
+// the whole report appended to `file` (the first sample starts the file anew).
+void writeCensus(host::JavaSide& java, const std::string& file, long frame) {
+    static bool started = false;
+    std::string text;
+    if (!java.memoryCensus(true, text)) {
+        std::fprintf(g_terminal, "quillmarch: frame %ld: no texture census: %s\n", frame, java.lastError().c_str());
+        return;
+    }
+    // The allocator's side: bytes in use, bytes it keeps free inside its heap, bytes in blocks of
+    // their own (mapped apart); what a resident size holds beyond the GL and the JVM.
+    const struct mallinfo2 heap = mallinfo2();
+    std::fprintf(g_terminal, "quillmarch: frame %ld census %s | malloc in use %zu kB free %zu kB mapped %zu kB\n", frame,
+                 text.substr(0, text.find('\n')).c_str(), (heap.uordblks + heap.hblkhd) / 1024, heap.fordblks / 1024,
+                 heap.hblkhd / 1024);
+    std::ofstream out(file, started ? std::ios::app : std::ios::trunc);
+    started = true;
+    out << "frame " << frame << "\n" << text << "\n";
+    if (!out) std::fprintf(g_terminal, "quillmarch: frame %ld: the census could not be written to %s\n", frame, file.c_str());
+}
+
 // The Java storm of a run: started and stopped by the host, and always stopped before the run ends,
 // so no Java thread calls into the library while the process takes it down.
 class StormControl {
@@ -363,6 +384,7 @@ int main(int argc, char** argv) {
         if (player) player->afterFrame(drawing, frameSeconds);
         if (options.residentEvery > 0 && (frame + 1) % options.residentEvery == 0) {
             std::fprintf(g_terminal, "quillmarch: frame %ld resident %ld kB\n", frame, residentKb());
+            if (!options.census.empty()) writeCensus(java, options.census, frame);
         }
         if (options.fixedDt) java.advanceFrameClock((frame + 1) * 1000000LL / 60 - frame * 1000000LL / 60);
         // The exit question's yes-answer asks the activity to finish.

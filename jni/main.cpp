@@ -11,6 +11,7 @@
 
 #include "app/GameApplication.h"
 #include "app/BotView.h"
+#include "app/HostCensus.h"
 #include "app/HostCloud.h"
 #include "app/HostScreens.h"
 #include "engine/audio/AudioEngine.h"
@@ -189,6 +190,12 @@ JNIEXPORT void JNICALL Java_qm_engine_EngineRenderer_nativeCloudSave(JNIEnv*, jc
 // on the game thread between frames.
 JNIEXPORT jstring JNICALL Java_qm_engine_EngineRenderer_nativeBotView(JNIEnv* env, jclass) {
     return engine::JniHelper::newString(env, BotView::describeGame());
+}
+
+// Desktop host only: the live textures by owner (one line of totals, or that line and one a
+// texture). Called on the game thread between frames.
+JNIEXPORT jstring JNICALL Java_qm_engine_EngineRenderer_nativeMemoryCensus(JNIEnv* env, jclass, jboolean details) {
+    return engine::JniHelper::newString(env, details == JNI_TRUE ? HostCensus::details() : HostCensus::summary());
 }
 
 // Desktop host only: whether the frames from the next one are drawn. A frame not drawn is stepped

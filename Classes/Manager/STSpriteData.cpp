@@ -101,6 +101,10 @@ void STSpriteData::setAvatarInfo(std::vector<AvatarInfo> table) {
     m_vecAvatarInfo = std::move(table);
 }
 
+std::vector<const engine::Texture2D*> STSpriteData::heldTextures() const {
+    return m_source ? m_source->heldTextures() : std::vector<const engine::Texture2D*>();
+}
+
 std::size_t STSpriteData::getBuiltFrameCount() const {
     return static_cast<std::size_t>(std::count_if(m_vecFrame.begin(), m_vecFrame.end(), [](FrameNode* f) { return f; }));
 }

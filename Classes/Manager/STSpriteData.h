@@ -63,6 +63,8 @@ public:
     std::string_view getFileName() const {
         return {m_pLongFileName ? m_pLongFileName.get() : m_szFileName, m_nFileNameSize};
     }
+    // The pictures the data's frames hold so far (memory reports).
+    std::vector<const engine::Texture2D*> heldTextures() const;
     int getSwapPartTag() const { return m_nSwapPartTag; }
     int getSwapAvatarIdx() const { return m_nSwapAvatarIdx; }
     void setFileName(std::string_view name);

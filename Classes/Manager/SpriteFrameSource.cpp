@@ -79,6 +79,14 @@ SpriteFrameSource::~SpriteFrameSource() {
     if (m_pBytes) m_pBytes->release();
 }
 
+std::vector<const engine::Texture2D*> SpriteFrameSource::heldTextures() const {
+    std::vector<const engine::Texture2D*> held;
+    for (const ImageTexture& image : m_vecTexture) {
+        if (image.texture) held.push_back(image.texture);
+    }
+    return held;
+}
+
 engine::Texture2D* SpriteFrameSource::textureOf(int image) {
     const auto i = static_cast<std::size_t>(image);
     if (m_vecTexture.empty()) m_vecTexture.resize(static_cast<std::size_t>(m_index.nImageCount));

@@ -46,6 +46,8 @@ public:
     // Frame `frame`'s node with its part sprites and areas, holding one reference for the caller;
     // null when there is no such frame or its record cannot be read.
     FrameNode* buildFrame(std::size_t frame);
+    // The pictures the file has looked up so far (each held while the file lives).
+    std::vector<const engine::Texture2D*> heldTextures() const;
 
 private:
     // The texture of image `image` of the file, looked up once per file and held.

@@ -72,6 +72,12 @@ STSpriteData* SpriteManager::loadFile(const std::string& name, int hueType) {
     return data;
 }
 
+void SpriteManager::forEachCached(const std::function<void(const std::string&, STSpriteData*)>& visit) {
+    engine::Dictionary* dictionary = cache(false);
+    if (!dictionary) return;
+    for (const auto& [name, object] : *dictionary) visit(name, static_cast<STSpriteData*>(object));
+}
+
 STSpriteData* SpriteManager::cachedData(const std::string& name) {
     engine::Dictionary* dictionary = cache(false);
     return dictionary ? static_cast<STSpriteData*>(dictionary->objectForKey(name)) : nullptr;

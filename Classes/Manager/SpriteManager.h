@@ -2,6 +2,7 @@
 // STSpriteData whose shared frames every animated node of that file draws.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/base/ByteBuffer.h"
@@ -39,6 +40,8 @@ public:
 
     // The cached data of a file, or null (no parsing).
     static STSpriteData* cachedData(const std::string& name);
+    // Every cached file's name and data (memory reports).
+    static void forEachCached(const std::function<void(const std::string& name, STSpriteData* data)>& visit);
     // Purges: by name, by data (its file name), the entries only the cache still holds, all.
     static void removeSpriteData(const std::string& name);
     static void removeSpriteData(STSpriteData* data);

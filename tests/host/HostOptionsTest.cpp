@@ -69,6 +69,8 @@ TEST(HostOptions, BadCommandLinesAreRefusedWithTheOptionNamed) {
         {{"--draw-every", "-2"}, "--draw-every needs a whole number of frames from 1"},
         {{"--draw-every"}, "--draw-every needs a value"},
         {{"--bot", "1", "--bot-shots", ".", "--draw-every", "4"}, "cannot be used with --draw-every"},
+        {{"--census", "census.txt"}, "--census needs --resident-every N"},
+        {{"--resident-every", "100", "--census"}, "--census needs a value"},
     };
     for (const auto& [args, message] : cases) {
         HostOptions options;
@@ -130,6 +132,13 @@ TEST(HostOptions, BotOptionsAreRead) {
     EXPECT_EQ(errands.botErrands, (std::vector<std::string>{"shop", "exploration"}));
     EXPECT_FALSE(host::checkRunPlan(errands, error));
     EXPECT_NE(error.find("--bot-shots /no/such/folder"), std::string::npos) << error;
+
+    // The census file's folder is checked before the run too.
+    HostOptions census;
+    ASSERT_TRUE(parse({"--resident-every", "100", "--census", "/no/such/folder/census.txt"}, census, error)) << error;
+    EXPECT_EQ(census.census, "/no/such/folder/census.txt");
+    EXPECT_FALSE(host::checkRunPlan(census, error));
+    EXPECT_NE(error.find("--census /no/such/folder/census.txt: there is no folder"), std::string::npos) << error;
 }
 
 TEST(HostOptions, ClockTakesRealDatesOnly) {
@@ -249,7 +258,7 @@ TEST(HostOptions, HeadlessRunsWithoutAnEndSaySoAndHelpShowsEveryScriptCommand) {
         EXPECT_TRUE(errors.empty()) << example;
     }
     for (const char* option : {"--seed N", "--clock", "--java KEY=VALUE", "--script FILE", "--screenshot FRAME:FILE",
-                               "--java-storm N"}) {
+                               "--java-storm N", "--census FILE"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

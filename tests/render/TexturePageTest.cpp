@@ -442,4 +442,50 @@ TEST_F(TexturePageTest, ThePlaceOfAPictureThatWentTakesTheNextPictures) {
     }
 }
 
+TEST_F(TexturePageTest, APlaceSplitBySmallerPicturesJoinsAgainWhenTheyGo) {
+    // A screen's large picture leaves, the next screen's small ones take parts of its place, then
+    // they leave too: the large picture must find its whole place again, not go below the others
+    // (a long run's pages grew to their full height that way).
+    picture("Sprite/big.png", 60, 40, 7);
+    picture("Sprite/small.png", 10, 6, 8);
+    picture("Sprite/mid.png", 20, 12, 9);
+    auto& cache = TextureCache::getInstance();
+    engine::RefPtr<Texture2D> held(cache.addImage("Sprite/a.png"));
+    Texture2D* big = cache.addImage("Sprite/big.png");
+    const int bx = big->getPageX(), by = big->getPageY();
+    const int rows = held->getPage()->getPageRowsUsed();
+    for (int visit = 0; visit < 20; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        cache.removeUnusedTextures();
+        {
+            engine::RefPtr<Texture2D> small(cache.addImage("Sprite/small.png"));
+            engine::RefPtr<Texture2D> mid(cache.addImage("Sprite/mid.png"));
+            for (const Texture2D* part : {small.get(), mid.get()}) {
+                ASSERT_EQ(part->getPage(), held->getPage());
+                EXPECT_GE(part->getPageX(), bx);
+                EXPECT_GE(part->getPageY(), by);
+                EXPECT_LE(part->getPageX() + part->getPixelsWide(), bx + 60) << "inside the big picture's place";
+                EXPECT_LE(part->getPageY() + part->getPixelsHigh(), by + 40);
+            }
+        }
+        cache.removeUnusedTextures();
+        big = cache.addImage("Sprite/big.png");
+        ASSERT_EQ(big->getPage(), held->getPage());
+        EXPECT_EQ(big->getPageX(), bx);
+        EXPECT_EQ(big->getPageY(), by);
+        EXPECT_EQ(held->getPage()->getPageRowsUsed(), rows) << "the page did not grow";
+    }
+    // Back in its joined place, it draws its own pixels.
+    engine::Node* packed = engine::Node::create();
+    engine::Node* alone = engine::Node::create();
+    for (auto [root, file] : {std::pair{packed, std::string("Sprite/big.png")}, std::pair{alone, own("Sprite/big.png")}}) {
+        engine::Sprite* sprite = engine::Sprite::create(file);
+        sprite->setPosition(Point(32, 32));
+        root->addChild(sprite);
+    }
+    engine::Image* packedShot = draw(packed);
+    engine::Image* aloneShot = draw(alone);
+    EXPECT_TRUE(samePixels(packedShot, aloneShot));
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_set>
 
 #include "GLStateCache.h"
 #include "engine/base/Log.h"
@@ -15,6 +17,17 @@ namespace engine {
 namespace {
 
 PixelFormat s_defaultAlphaFormat = PixelFormat::RGBA8888;
+
+// The live textures, for memory reports. Guarded all the same: a test may make textures on
+// another thread than the one that reports.
+struct LiveTextures {
+    std::mutex mutex;
+    std::unordered_set<const Texture2D*> set;
+};
+LiveTextures& liveTextures() {
+    static LiveTextures* live = new LiveTextures(); // lives for the process: textures outlive statics
+    return *live;
+}
 
 std::size_t bytesPerPixel(PixelFormat format) {
     switch (format) {
@@ -67,9 +80,34 @@ void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { s_defaultAlphaF
 
 PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return s_defaultAlphaFormat; }
 
+Texture2D::Texture2D() {
+    LiveTextures& live = liveTextures();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    live.set.insert(this);
+}
+
 Texture2D::~Texture2D() {
     releaseGL();
     if (m_page) m_page->release();
+    LiveTextures& live = liveTextures();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    live.set.erase(this);
+}
+
+void Texture2D::forEachLive(const std::function<void(const Texture2D&)>& visit) {
+    std::vector<const Texture2D*> textures;
+    {
+        LiveTextures& live = liveTextures();
+        std::lock_guard<std::mutex> lock(live.mutex);
+        textures.assign(live.set.begin(), live.set.end());
+    }
+    for (const Texture2D* texture : textures) visit(*texture);
+}
+
+std::size_t Texture2D::getLiveCount() {
+    LiveTextures& live = liveTextures();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    return live.set.size();
 }
 
 PixelFormat Texture2D::formatFor(const Image& image) {
@@ -231,8 +269,11 @@ int Texture2D::storageRowsFor(int rows) const {
 
 bool Texture2D::growPageStorage(int rows) {
     if (rows <= m_storageRows) return true;
+    return resizePageStorage(storageRowsFor(std::max(rows, m_pageRows)));
+}
+
+bool Texture2D::resizePageStorage(int newRows) {
     const int oldRows = m_storageRows;
-    const int newRows = storageRowsFor(std::max(rows, m_pageRows));
     // Quads queued for the old storage go out before it is replaced.
     GLRenderer::getInstance().flush();
     GLuint grown = 0;
@@ -244,13 +285,13 @@ bool Texture2D::growPageStorage(int rows) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_width, newRows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     if (glGetError() != GL_NO_ERROR) {
-        log("Texture2D: a page of %dx%d could not grow to %d rows", m_width, oldRows, newRows);
+        log("Texture2D: a page of %dx%d could not take %d rows", m_width, oldRows, newRows);
         glcache::forgetTexture(grown);
         glDeleteTextures(1, &grown);
         return false;
     }
     // What the members wrote moves over on the GL side: the old storage is read through a
-    // framebuffer into the new one (an exact copy of RGBA8888 texels).
+    // framebuffer into the new one (an exact copy of RGBA8888 texels), as far as both reach.
     GLint boundFramebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);
     GLuint framebuffer = 0;
@@ -259,9 +300,11 @@ bool Texture2D::growPageStorage(int rows) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_name, 0);
     bool copied = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (copied) {
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, m_width, oldRows);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, m_width, std::min(oldRows, newRows));
         copied = glGetError() == GL_NO_ERROR;
     }
+    // The old storage leaves the framebuffer before either goes.
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFramebuffer));
     glDeleteFramebuffers(1, &framebuffer);
     glcache::forgetTexture(m_name);
@@ -271,7 +314,7 @@ bool Texture2D::growPageStorage(int rows) {
     m_storageRows = newRows;
     if (!copied) {
         // Every member writes itself again from its file or bytes at its next use.
-        log("Texture2D: a page's members could not be copied as it grew; they are written again");
+        log("Texture2D: a page's members could not be copied to its new storage; they are written again");
         ++m_pageUploads;
     }
     return true;

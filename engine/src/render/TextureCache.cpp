@@ -178,7 +178,35 @@ void TextureCache::freePlace(const Texture2D& member) {
         const int pad = Texture2D::kPagePadding;
         page.free.push_back(Place{member.getPageX() - pad, member.getPageY() - pad, member.getPixelsWide() + 2 * pad,
                                   member.getPixelsHigh() + 2 * pad});
+        mergeFreePlaces(page);
         return;
+    }
+}
+
+void TextureCache::mergeFreePlaces(Page& page) {
+    // A place is split into the cell taken, the rest of its row and the rest below; once the cell
+    // and its neighbours are all free again they join back, so the page can take a picture as
+    // large as the one that left. Without this a page's places only ever got smaller, and pictures
+    // that fit none of them went below the others: a long run's pages grew to their full height.
+    std::vector<Place>& free = page.free;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < free.size() && !merged; ++i) {
+            for (std::size_t j = 0; j < free.size() && !merged; ++j) {
+                if (i == j) continue;
+                Place& a = free[i];
+                const Place& b = free[j];
+                if (a.y == b.y && a.height == b.height && a.x + a.width == b.x) {
+                    a.width += b.width; // side by side
+                } else if (a.x == b.x && a.width == b.width && a.y + a.height == b.y) {
+                    a.height += b.height; // one above the other
+                } else {
+                    continue;
+                }
+                free.erase(free.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+            }
+        }
     }
 }
 
@@ -289,6 +317,20 @@ void TextureCache::reloadAllTextures() {
     for (auto& entry : m_textures) {
         if (!entry.second->reload()) log("TextureCache: \"%s\" could not be reloaded", entry.first.c_str());
     }
+}
+
+void TextureCache::forEachEntry(const std::function<void(const std::string&, const Texture2D&)>& visit) const {
+    for (const auto& entry : m_textures) visit(entry.first, *entry.second);
+}
+
+std::vector<TextureCache::PageReport> TextureCache::describePages() const {
+    std::vector<PageReport> pages;
+    for (const Page& page : m_pages) {
+        long long area = 0;
+        for (const Place& place : page.free) area += static_cast<long long>(place.width) * place.height;
+        pages.push_back(PageReport{page.texture.get(), page.free.size(), area});
+    }
+    return pages;
 }
 
 std::size_t TextureCache::getTotalBytes() const {

@@ -30,8 +30,13 @@ public:
     static void setDefaultAlphaPixelFormat(PixelFormat format);
     static PixelFormat getDefaultAlphaPixelFormat();
 
-    Texture2D() = default;
+    Texture2D();
     ~Texture2D() override;
+
+    // Every texture alive in the process, in no particular order (for memory reports: who holds
+    // what on the GL side). Textures are made and dropped on the game thread.
+    static void forEachLive(const std::function<void(const Texture2D&)>& visit);
+    static std::size_t getLiveCount();
 
     // Premultiplies a copy of the image's pixels and keeps the image's source for reloading.
     bool initWithImage(const Image* image);
@@ -67,6 +72,12 @@ public:
     bool initWithImageInPage(const Image* image, Texture2D* page, int x, int y);
     bool initWithImageInPageTaken(Image& image, Texture2D* page, int x, int y);
     bool isPage() const { return m_isPage; }
+    // Made by initEmpty (a render target's colour buffer).
+    bool isRenderTarget() const { return m_empty; }
+    // Given a maker of its pixels (a label's text).
+    bool hasPixelMaker() const { return static_cast<bool>(m_maker); }
+    // Holds a GL texture of its own in the current context (a page member has none: its page does).
+    bool holdsOwnGLStorage() const { return !m_page && isUploaded(); }
     // The page holding this picture, or null when it has a GL texture of its own.
     Texture2D* getPage() const { return m_page; }
     // A member's top-left pixel in its page.
@@ -131,6 +142,8 @@ private:
     int storageRowsFor(int rows) const;
     // Makes the page's GL storage at least `rows` rows, copying what its members wrote.
     bool growPageStorage(int rows);
+    // Gives the page's GL storage exactly `rows` rows, copying what fits of its members' pixels.
+    bool resizePageStorage(int rows);
     void leavePage();
     void setFilter(bool linear);
     bool preparePixels(std::vector<std::uint8_t>& out) const;

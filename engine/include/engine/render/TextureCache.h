@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -54,6 +55,15 @@ public:
     void reloadAllTextures();
 
     std::size_t getTextureCount() const { return m_textures.size(); }
+    // Every cached texture with its key (memory reports).
+    void forEachEntry(const std::function<void(const std::string& key, const Texture2D& texture)>& visit) const;
+    // A page as a memory report sees it: its texture, and the places members left, not yet taken.
+    struct PageReport {
+        const Texture2D* texture;
+        std::size_t freePlaces;
+        long long freeArea; // pixels of those places
+    };
+    std::vector<PageReport> describePages() const;
     // Bytes the cached textures take in GL memory.
     std::size_t getTotalBytes() const;
 
@@ -91,6 +101,8 @@ private:
     };
     // Places a cw x ch cell in the page: its top-left corner, or false when it does not fit.
     static bool placeInSkyline(Page& page, int cw, int ch, int& x, int& y);
+    // Joins free places that share a whole edge into one.
+    static void mergeFreePlaces(Page& page);
 
     std::map<std::string, RefPtr<Texture2D>> m_textures;  // key -> texture held by the cache
     std::unordered_map<std::string, Texture2D*> m_byName; // name as given -> its texture in m_textures

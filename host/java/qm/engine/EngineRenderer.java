@@ -29,6 +29,8 @@ public final class EngineRenderer {
     public static native void nativeCloudSave();
     /** Desktop host only: what the screen shows, as the campaign bot reads it (lines of text). */
     public static native String nativeBotView();
+    /** Desktop host only: the live textures by owner (a line of totals; with details, one line a texture too). */
+    public static native String nativeMemoryCensus(boolean details);
     /** Desktop host only: whether the next frames are drawn (they are stepped either way). */
     public static native void nativeSetDrawing(boolean drawing);
 }
