@@ -506,9 +506,11 @@ Report run(const Options& options) {
     Progress saved = readProgress(data, scratch);
     const bool spanning = options.campaignEnd > 0;
     const int maxRuns = options.maxRuns > 0 ? options.maxRuns : options.kills * 3;
-    // With a campaign to span, the schedule goes on past its kills until the last stage is won.
+    // With a campaign to span, the schedule ends when the last stage is won: past its kills it goes
+    // on without killing.
     auto goingOn = [&] {
-        return report.kills < options.kills || (spanning && saved.firstRunDone() && saved.stage < options.campaignEnd);
+        if (spanning) return !saved.firstRunDone() || saved.stage < options.campaignEnd;
+        return report.kills < options.kills;
     };
     for (int index = 0; goingOn() && index < maxRuns; ++index) {
         const std::string log = (fs::path(options.folder) / ("run-" + std::to_string(index) + ".log")).string();
@@ -577,12 +579,17 @@ Report run(const Options& options) {
         // planned near stage last x (K + 1) / N, give or take two; a campaign ahead of the plan
         // (errands' runs play on until their moment comes) is killed at its next stage.
         int armAt = -1;
+        const int planned = static_cast<int>(static_cast<long long>(options.campaignEnd) * (report.kills + 1) /
+                                             std::max(1, options.kills));
         if (spanning && !finishing && (randomKill || (aimed && aimed->stretch))) {
-            const int planned = static_cast<int>(static_cast<long long>(options.campaignEnd) * (report.kills + 1) /
-                                                 std::max(1, options.kills));
             armAt = std::min(options.campaignEnd - 1, std::max(saved.stage, planned + draw(-2, 2)));
             if (randomKill && armAt <= saved.stage) armAt = -1;
         }
+        // An errand's run plays on until its moment comes; one that runs past the plan is killed
+        // there instead, so the campaign's last stage is not won before the last kills.
+        const int pastPlan = spanning && !finishing && armAt < 0 && !randomKill
+                                 ? std::min(options.campaignEnd - 1, std::max(saved.stage, planned) + 3)
+                                 : -1;
         if (options.errandsByAim && std::find(args.begin(), args.end(), "--bot") != args.end()) {
             std::vector<std::string> names;
             for (const Moment* moment : targets) {
@@ -664,6 +671,7 @@ Report run(const Options& options) {
                                  nullptr, nullptr, nullptr)) {
                     runStage = std::max(runStage, st);
                 }
+                if (pastPlan >= 0 && runStage >= pastPlan) break;
                 if (!armed && runStage >= armAt) {
                     armed = true;
                     armedAt = std::chrono::steady_clock::now();
@@ -679,6 +687,12 @@ Report run(const Options& options) {
                     }
                     break;
                 }
+            }
+            if (!first && pastPlan >= 0 && runStage >= pastPlan) {
+                host.kill();
+                killed = true;
+                hit = "timeout";
+                break;
             }
             if (!first) continue;
             std::this_thread::sleep_for(std::chrono::microseconds(draw(first->minDelayUs, first->maxDelayUs)));

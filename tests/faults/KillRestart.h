@@ -123,7 +123,8 @@ struct Report {
     int stoppedFromOutside = 0;           // runs ended by a SIGTERM the driver did not send
     std::map<std::string, int> momentsHit; // kills sent within a moment's window, by moment
     int randomKills = 0;                  // kills at a random time
-    int timeouts = 0;                     // kills whose moment never came
+    int timeouts = 0;                     // kills whose moment never came (in time, or before the
+                                          // run went past the plan of a spanned campaign)
     int insideWrites = 0;                 // kills that left a hot journal: they fell inside a write
     int winsUnsaved = 0;                  // kills between a win and the save of its result
     std::map<std::string, int> insideByMoment; // those, by moment ("random" and "timeout" too)

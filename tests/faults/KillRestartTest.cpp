@@ -72,6 +72,45 @@ TEST(KillCheckTest, ASaveThatMustBeWholeIsFoundWholeOrNotAtAll) {
     }
 }
 
+TEST(KillCheckTest, AWinsReachedStageComesOnlyWithItsRecord) {
+    const Progress before = started();
+    const std::string log = "GAMEINFO_MGR->getDoStage() = 5\n"
+                            "PopupIngameResult: saving stage 5: 3 stars, 100 gold to credit\n"
+                            "SQLite3Manager: Stage 5 time 20, stars 3, last time 20, last stars 3\n"
+                            "SQLite3Manager: GameData broccoli 0, dna 0, gold 100, stage 6, type 1\n";
+    Progress whole = before;
+    whole.stage = 6;
+    whole.stages[5] = {20, 3, 20, 3};
+    Progress recordOnly = before;
+    recordOnly.stages[5] = {20, 3, 20, 3};
+    Progress stageOnly = before; // the win's save kept, its result lost
+    stageOnly.stage = 6;
+    const struct {
+        const char* name;
+        Progress after;
+        const char* fault; // "" for none
+    } cases[] = {
+        {"both saved", whole, ""},
+        {"killed before the result", before, ""},
+        {"the record without the reached stage", recordOnly, "half of a save"}, // and cleared at the reached one
+        {"the reached stage without the record", stageOnly, "no record"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> problems = killrun::checkProgress(c.after);
+        for (const std::string& p : killrun::checkCommitted(before, c.after, killrun::loggedWrites(log))) {
+            problems.push_back(p);
+        }
+        if (std::string(c.fault).empty()) {
+            EXPECT_TRUE(problems.empty()) << problems.front();
+        } else {
+            std::string all;
+            for (const std::string& p : problems) all += p + "\n";
+            EXPECT_NE(all.find(c.fault), std::string::npos) << all;
+        }
+    }
+}
+
 TEST(KillCheckTest, ARestoreOfTheSaveJustMadeGivesItBack) {
     Progress before = started();
     before.stages[0] = {12, 3, 12, 3};
