@@ -388,8 +388,9 @@ const std::vector<Moment>& campaignMoments() {
     static const std::vector<Moment> moments = {
         {"first-run writes", "SQLite3Manager: writing the first-run rows", 0, 3000, "", false, 0},
         // The win is logged before the result pop-up opens; its result is saved once the pop-up's
-        // success animation has ended, some frames later.
-        {"a win before its result", "GAMEINFO_MGR->getDoStage() =", 0, 150000, "", true, 0},
+        // success animation has ended, some frames later (20 to 70 ms on a Release host drawing
+        // every 30th frame).
+        {"a win before its result", "GAMEINFO_MGR->getDoStage() =", 0, 20000, "", true, 0},
         {"stage result", "PopupIngameResult: saving stage", 0, 600, "", true, 0},
         // A tribute comes from a cleared continent: the tutorial's is the first.
         {"tribute grant", "WorldMapLayer: tribute of continent", 0, 600, "tribute", false, 5},
