@@ -323,7 +323,9 @@ int main(int argc, char** argv) {
             if (!java.setDrawing(draw)) return fail("drawing could not be switched: " + java.lastError());
             drawing = draw;
         }
+        const auto frameStart = std::chrono::steady_clock::now();
         if (!java.drawFrame()) return fail("a frame failed: " + java.lastError());
+        double frameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
         for (const host::Screenshot& shot : options.screenshots) {
             if (shot.frame != frame) continue;
             // A picture that cannot be written is reported; the run and its data go on.
@@ -353,7 +355,12 @@ int main(int argc, char** argv) {
             }
         }
         // A window shows the frame; a headless surface finishes it, so no frame is left queued.
-        if (drawing) gl->swapBuffers();
+        if (drawing) {
+            const auto swapStart = std::chrono::steady_clock::now();
+            gl->swapBuffers();
+            frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - swapStart).count();
+        }
+        if (player) player->afterFrame(drawing, frameSeconds);
         if (options.residentEvery > 0 && (frame + 1) % options.residentEvery == 0) {
             std::fprintf(g_terminal, "quillmarch: frame %ld resident %ld kB\n", frame, residentKb());
         }

@@ -17,9 +17,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +49,7 @@ struct BotRun {
     long firstContinentAt = -1; // frame of the note that the first continent's last stage is won
     int won = 0, lost = 0, reached = -1;
     std::string lastLines; // the run's last lines, for a failure
+    std::vector<std::string> screens; // the bot's frames by screen: its header, a row per screen, "all"
 };
 
 long drawEvery() {
@@ -85,6 +88,8 @@ BotRun runBot(long frames, long residentEvery) {
             run.lost = lost;
             run.reached = reached;
         }
+        static const char kScreens[] = "quillmarch: bot: frames ";
+        if (std::strncmp(line, kScreens, sizeof kScreens - 1) == 0) run.screens.emplace_back(line + sizeof kScreens - 1);
         run.lastLines += line;
         if (run.lastLines.size() > 4000) run.lastLines.erase(0, run.lastLines.size() - 4000);
     }
@@ -110,6 +115,23 @@ void BM_BotCampaign(benchmark::State& state) {
         state.counters["won"] = run.won;
         state.counters["lost"] = run.lost;
         state.counters["reached"] = run.reached;
+        // Each screen's drawn frame (the game's step, its drawing and the finish) and the share of it
+        // a frame stepped without drawing takes: the game's own code beside the drawing.
+        std::printf("frames by screen (drawn: stepped and drawn; stepped: no drawing):\n");
+        for (const std::string& row : run.screens) {
+            std::printf("  %s", row.c_str());
+            char name[64];
+            long frames = 0, drawn = 0;
+            double drawnMs = 0.0, fps = 0.0, steppedMs = 0.0, share = 0.0;
+            if (std::sscanf(row.c_str(), "%63s %ld %ld %lf %lf %lf %lf%%", name, &frames, &drawn, &drawnMs, &fps, &steppedMs,
+                            &share) != 7) {
+                continue;
+            }
+            std::string key = name;
+            if (key.rfind("SCENE_STATE_", 0) == 0) key = key.substr(12);
+            state.counters[key + "_drawn_ms"] = drawnMs;
+            state.counters[key + "_step_share"] = share / 100.0;
+        }
     }
 }
 BENCHMARK(BM_BotCampaign)->Unit(benchmark::kSecond)->Iterations(1);

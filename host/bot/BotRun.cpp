@@ -36,6 +36,7 @@ bool BotRun::beforeFrame(long frame) {
     static const long trace = std::getenv("QM_BOT_TRACE") ? std::atol(std::getenv("QM_BOT_TRACE")) : 0;
     if (trace > 0 && frame % trace == 0) std::fprintf(m_terminal, "quillmarch: bot: frame %ld sees:\n%s", frame, m_text.c_str());
     const Sight sight = Sight::parse(m_text);
+    m_screen = sight.screen;
     m_inBattle = sight.inBattle() && sight.value("battleOver") == 0;
     // A game that could not rely on its database, data sheet or texts is not played on: its
     // progress would be judged on safe defaults, and nothing it saves could be trusted.
@@ -77,6 +78,21 @@ int BotRun::finish(bool framesRanOut) {
             out << "errands:\n";
             for (const std::string& line : m_errandLog) out << line << '\n';
             if (!out) std::fprintf(m_terminal, "quillmarch: bot: cannot add the errands to %s\n", m_options.reportFile.c_str());
+        }
+        if (!m_times.screens().empty()) {
+            std::ofstream out(m_options.reportFile, std::ios::binary | std::ios::app);
+            out << "frames by screen:\n" << m_times.table();
+            if (!out) std::fprintf(m_terminal, "quillmarch: bot: cannot add the frames by screen to %s\n", m_options.reportFile.c_str());
+        }
+    }
+    // The frames by screen, a line each, for whoever reads the terminal (bench/campaign does).
+    if (!m_times.screens().empty()) {
+        const std::string table = m_times.table();
+        size_t start = 0;
+        while (start < table.size()) {
+            const size_t end = table.find('\n', start);
+            std::fprintf(m_terminal, "quillmarch: bot: frames %s\n", table.substr(start, end - start).c_str());
+            start = end == std::string::npos ? table.size() : end + 1;
         }
     }
     std::fprintf(m_terminal, "quillmarch: bot: %d stages won, %d lost; reached stage %d\n", report.won(), report.lost(),

@@ -11,6 +11,7 @@
 #include "Errands.h"
 #include "Hands.h"
 #include "Player.h"
+#include "ScreenTimes.h"
 
 namespace host {
 class JavaSide;
@@ -37,6 +38,10 @@ public:
     bool beforeFrame(long frame);
     // Whether the last view was of a battle being fought.
     bool inBattle() const { return m_inBattle; }
+    // The frame just stepped, drawn or not, and its wall time in the game (the bot's own looking
+    // and deciding left out): counted for the screen the bot saw before it.
+    void afterFrame(bool drawn, double seconds) { m_times.add(m_screen, drawn, seconds); }
+    const ScreenTimes& screenTimes() const { return m_times; }
     // After the frame is drawn: the file the frame should be written to ("" none).
     std::string shotFile();
     // The end: the summary to the report file and a closing line; the exit code (0 the goal
@@ -69,6 +74,8 @@ private:
     bool m_inBattle = false; // the last view showed a battle
     bool m_fault = false;   // the game reported a start-up fault: it cannot be played on
     int m_shots = 0;        // pictures named so far
+    std::string m_screen;   // the screen of the last view ("SCENE_STATE_...")
+    ScreenTimes m_times;    // the frames by screen
 };
 
 } // namespace bot

@@ -1,12 +1,14 @@
 // The bot's sight (reading the library's screen lines), its hands (gestures over frames) and its
-// report.
+// report, and its frames by screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Hands.h"
 #include "Report.h"
+#include "ScreenTimes.h"
 #include "Sight.h"
 #include "TempFolder.h"
 
@@ -150,6 +152,28 @@ TEST(BotReport, LinesAndSummaryTable) {
     ASSERT_TRUE(report.write(folder.path("report.txt"), error)) << error;
     EXPECT_FALSE(report.write(folder.path("no/such/folder/report.txt"), error));
     EXPECT_NE(error.find("cannot write the bot report"), std::string::npos);
+}
+
+TEST(BotScreenTimes, DrawnAndSteppedFramesByScreenAndTheirShare) {
+    bot::ScreenTimes times;
+    // A battle drawn every third frame: drawn frames of 4 ms, stepped ones of 1 ms.
+    for (int i = 0; i < 6; ++i) times.add("SCENE_STATE_INGAME", i % 3 == 0, i % 3 == 0 ? 0.004 : 0.001);
+    times.add("SCENE_STATE_WORLDMAP", true, 0.010); // drawn only: no share
+    times.add("", false, 0.002);                    // before the first view
+    times.add("SCENE_STATE_WORLDMAP", false, -1.0); // an odd time counts the frame alone
+    times.add("SCENE_STATE_WORLDMAP", false, std::nan(""));
+    const auto& screens = times.screens();
+    ASSERT_EQ(screens.size(), 3u);
+    EXPECT_EQ(screens.at("SCENE_STATE_INGAME").frames, 6);
+    EXPECT_EQ(screens.at("SCENE_STATE_INGAME").drawn, 2);
+    EXPECT_EQ(screens.at("SCENE_STATE_WORLDMAP").frames, 3);
+    EXPECT_DOUBLE_EQ(screens.at("SCENE_STATE_WORLDMAP").steppedSeconds, 0.0);
+    EXPECT_EQ(times.table(),
+              "screen                          frames    drawn  drawn_ms drawn_fps stepped_ms step_share\n"
+              "(none)                               1        0         -         -      2.000          -\n"
+              "SCENE_STATE_INGAME                   6        2     4.000     250.0      1.000      25.0%\n"
+              "SCENE_STATE_WORLDMAP                 3        1    10.000     100.0      0.000       0.0%\n"
+              "all                                 10        3     6.000     166.7      0.857      14.3%\n");
 }
 
 } // namespace

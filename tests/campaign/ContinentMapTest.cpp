@@ -1,6 +1,7 @@
 // The continent map: markers by the reached stage, roads, the arrows, the cave, the tap test, and the
 // effects of a first clear (the clear effect beside the star sequence).
 #include "ContinentFixture.h"
+#include "DRULib/DRULib.h"
 #include "Manager/DRUSpriteNode.h"
 #include "campaign/ContinentAreaLayer.h"
 #include "engine/base/Log.h"
@@ -225,6 +226,32 @@ TEST_F(ContinentMapTest, StageOpeningChainDrawsTheRoadOpensTheStageAndMovesTheAr
     EXPECT_EQ(m->getStageArrow()->getPosition(), m->getMarkers()[3]->getPosition());
     EXPECT_EQ(recorder->stage3Messages, 1);
     EXPECT_FALSE(m->getMarkers()[3]->getStageEffect()->isVisible());
+}
+
+TEST_F(ContinentMapTest, NoStageIconOfAnyContinentSharesItsTapAreaWithTheCave) {
+    // A tap on a stage must open that stage only: the cave takes every tap on its picture, marker or not.
+    for (int w = 0; w < WORLD_CONTINENT_COUNT; ++w) {
+        SCOPED_TRACE(w);
+        place(static_cast<WORLD_STATE>(w), WORLD_STAGE_COUNT - 1);
+        ContinentLayer* m = build();
+        ASSERT_NE(m->getCave(), nullptr);
+        const engine::Rect cave = m->getCave()->rectForSprite(1.0f, 1.0f);
+        ASSERT_GT(cave.size.width, 0.0f);
+        for (ContinentAreaLayer* marker : m->getMarkers()) {
+            SCOPED_TRACE(marker->getStageIdx());
+            ASSERT_EQ(marker->getCAState(), 1);
+            engine::Rect area = DRULib::getInstance()->rectForSprite(marker->getHitImage(), 2.0f, 1.5f);
+            area.origin = area.origin + marker->getPosition();
+            EXPECT_FALSE(area.intersectsRect(cave));
+            recorder->stageTaps = 0;
+            m->touchEndEvent(marker->getPosition());
+            EXPECT_EQ(recorder->stageTaps, 1);
+            EXPECT_EQ(m->getSelectStage(), marker->getStageIdx());
+            EXPECT_FALSE(m->getLeaving());
+        }
+        EXPECT_EQ(GameInfoMgr::getInstance()->getSceneState(), SCENE_STATE_CONTINENT);
+        m->removeFromParent();
+    }
 }
 
 TEST_F(ContinentMapTest, ASelectionOutsideTheContinentsGivesAnEmptyMap) {
