@@ -306,10 +306,11 @@ void IngameScene::stageClear() {
     engine::log("GAMEINFO_MGR->getCurStage() = %d", game->getCurStage());
     engine::log("GAMEINFO_MGR->getDoStage() = %d", game->getDoStage());
     if (game->getCurStage() == game->getDoStage()) {
+        // The new reached stage is saved with the stage's record, in the result's one transaction: a
+        // process stopped between two saves would otherwise open the next stage and keep this one
+        // uncleared, with its time, stars and first-clear reward lost.
         game->setDoStage(game->getDoStage() + 1);
         game->setNewStage(false);
-        // Progress is saved as soon as it is made.
-        game->updateGameData();
     }
     if (m_pResult) m_pResult->checkResultOK();
 }

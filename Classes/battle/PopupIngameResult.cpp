@@ -159,17 +159,21 @@ void PopupIngameResult::saveResult() {
     }
     game->setGetGold(result.nGold);
 
-    // The first clear's bonus and the Stage row that marks the stage cleared go in together: a
-    // process stopped between two writes would otherwise pay the bonus again at the next clear.
+    // The Stage row that marks the stage cleared goes in with the game data, which holds the first
+    // clear's bonus and the reached stage the win has just raised: a process stopped between two
+    // writes would otherwise pay the bonus again at the next clear, or open the next stage with this
+    // one's record lost.
     engine::log("PopupIngameResult: saving stage %d: %d stars, %d gold to credit%s", stage, result.nStars, result.nGold,
                 result.bStageBonus ? ", the first clear's bonus" : "");
     SQLite3Manager* database = SQLite3Manager::getInstance();
     if (database->saveStageResult(result.info)) {
         database->LoadStageData();
     } else {
-        // The reload would put the old row back over the record this clear has just set.
+        // The reload would put the old row back over the record this clear has just set. The game
+        // data is saved alone, so the win's reached stage still stands.
         engine::log("PopupIngameResult: Stage row %d not written; the record stays in memory", stage);
         world->stageInfo[stage] = result.info;
+        game->updateGameData();
     }
 }
 

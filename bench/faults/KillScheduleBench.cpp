@@ -1,10 +1,15 @@
 // The long kill schedule as a benchmark: one pass of QM_KILLS (default 60) kills of the host on one
-// data folder, played by the campaign bot, with the driver's figures as counters (kills, moments hit
-// by kind, kills that fell inside a write, restarts, loads checked, faults) and the whole report
-// printed. A fault found is reported as the benchmark's error. QM_BENCH_HOST runs another host
-// program (an optimised build's) than the one built beside the benchmark.
+// data folder, played by the campaign bot from an empty folder across the whole campaign (each run
+// aimed at a stage's moment or at a random time plays a stretch of stages first) until its last
+// stage is won, with the driver's figures as counters (kills, moments hit by kind, kills that fell
+// inside a write or between a win and its result, restarts, loads checked, faults, the reached stage
+// at the end) and the whole report printed. A fault found is reported as the benchmark's error.
+// QM_BENCH_HOST runs another host program (an optimised build's) than the one built beside the
+// benchmark; QM_KILL_CAMPAIGN (248) is the reached stage that ends the campaign (0: the kills alone,
+// as they come); QM_KILL_DRAW_EVERY (30) is the host's --draw-every.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,13 +45,18 @@ void BM_KillSchedule(benchmark::State& state) {
         // anywhere in the first minute of a run (start-up, the maps, errands, battles).
         options.quota = fromEnvironment("QM_KILL_QUOTA", 4);
         options.errandsByAim = true;
+        options.campaignEnd = fromEnvironment("QM_KILL_CAMPAIGN", 248);
         options.randomPercent = 25;
-        options.randomMaxMs = 60000;
+        // Spanning the campaign, a random kill falls within 6 s of the end of its run's stretch (a
+        // stage or two: the start-up, a map, a battle or a result).
+        options.randomMaxMs = options.campaignEnd > 0 ? 6000 : 60000;
         options.momentTimeoutMs = 120000;
-        options.player = [](int index, const killrun::Progress&) {
-            return std::vector<std::string>{"--headless", "--fixed-dt", "--seed", std::to_string(7 + index), "--bot",
-                                            std::to_string(3 + index)};
+        const std::string drawEvery = std::to_string(fromEnvironment("QM_KILL_DRAW_EVERY", 30));
+        options.player = [drawEvery](int index, const killrun::Progress&) {
+            return std::vector<std::string>{"--headless", "--fixed-dt", "--draw-every", drawEvery, "--seed",
+                                            std::to_string(7 + index), "--bot", std::to_string(3 + index)};
         };
+        const auto began = std::chrono::steady_clock::now();
         options.progressLine = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
         const killrun::Report report = killrun::run(options);
         std::fprintf(stderr, "%s", report.summary().c_str());
@@ -59,6 +69,10 @@ void BM_KillSchedule(benchmark::State& state) {
         for (const auto& [name, n] : report.momentsHit) hit += n;
         state.counters["moments_hit"] = hit;
         state.counters["inside_writes"] = report.insideWrites;
+        state.counters["wins_unsaved"] = report.winsUnsaved;
+        state.counters["ended_on_their_own"] = report.endedOnTheirOwn;
+        state.counters["wall_minutes"] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() / 60.0;
         for (const auto& [name, n] : report.momentsHit) {
             std::string key = "hit_" + name;
             for (char& c : key) c = c == ' ' || c == '-' ? '_' : c;

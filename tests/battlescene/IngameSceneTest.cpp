@@ -155,19 +155,20 @@ TEST_F(IngameSceneTest, ClockStopsAtAWinAndRunsOnAfterALossUntilTheResult) {
     }
 }
 
-TEST_F(IngameSceneTest, ReachedStageAdvancesOnlyFromTheNewestStageAndIsSaved) {
+TEST_F(IngameSceneTest, ReachedStageAdvancesOnlyFromTheNewestStageAndTheWinAloneSavesNothing) {
     struct Case {
         int stage, reached, expected;
     };
     for (const Case c : {Case{3, 3, 4}, Case{3, 7, 7}, Case{3, 1, 1}}) {
+        SCOPED_TRACE(c.reached);
         start(c.stage, c.reached);
+        const int stored = storedStage();
         captureAll(2, 0);
         captureAll(3, 0);
         ASSERT_EQ(m_scene->getEndState(), IngameScene::kWon);
-        EXPECT_EQ(GameInfoMgr::getInstance()->getDoStage(), c.expected) << c.reached;
-        if (c.expected != c.reached) {
-            EXPECT_EQ(storedStage(), c.expected);
-        }
+        EXPECT_EQ(GameInfoMgr::getInstance()->getDoStage(), c.expected);
+        // Raised at once, saved with the stage's record by the result pop-up (ResultSceneTest).
+        EXPECT_EQ(storedStage(), stored);
     }
 }
 

@@ -76,7 +76,7 @@ bool numbersAfter(const std::string& line, const char* key, const char* format, 
                   int* e) {
     const std::string::size_type at = line.find(key);
     if (at == std::string::npos) return false;
-    const int wanted = 5 - (e == nullptr) - (d == nullptr);
+    const int wanted = (a != nullptr) + (b != nullptr) + (c != nullptr) + (d != nullptr) + (e != nullptr);
     return std::sscanf(line.c_str() + at, format, a, b, c, d, e) == wanted;
 }
 
@@ -227,10 +227,15 @@ std::vector<std::string> checkProgress(const Progress& p) {
         if (row[1] < 0 || row[1] > 3 || row[3] < 0 || row[3] > 3 || row[0] < 0 || row[2] < 0) {
             problems.push_back("stage row " + std::to_string(s) + " out of range: " + join(row, ','));
         }
-        // A win saves the reached stage before its result: a cleared stage lies below it.
+        // The reached stage rises only by a win of the newest stage, saved with that stage's record:
+        // every stage below it is cleared, and none at or beyond it.
         if (row[0] > 0 && static_cast<int>(s) >= p.stage) {
             problems.push_back("stage " + std::to_string(s) + " cleared but the reached stage is " +
                                std::to_string(p.stage));
+        }
+        if (row[0] <= 0 && static_cast<int>(s) < p.stage) {
+            problems.push_back("stage " + std::to_string(s) + " lies below the reached stage " +
+                               std::to_string(p.stage) + " but has no record: its win was kept, its result lost");
         }
     }
     return problems;
@@ -381,13 +386,17 @@ std::vector<std::string> checkCommitted(const Progress& before, const Progress& 
 
 const std::vector<Moment>& campaignMoments() {
     static const std::vector<Moment> moments = {
-        {"first-run writes", "SQLite3Manager: writing the first-run rows", 0, 3000, ""},
-        {"reached stage", "GAMEINFO_MGR->getDoStage() =", 0, 600, ""},
-        {"stage result", "PopupIngameResult: saving stage", 0, 600, ""},
-        {"tribute grant", "WorldMapLayer: tribute of continent", 0, 600, "tribute"},
-        {"evolution payment", "SubMenuEvolution: attempt", 0, 600, "shop,evolution"},
-        {"exploration payment", "ExplorationScene: exploration paid", 0, 600, "exploration"},
-        {"cloud restore", "SQLite3Manager: saving all the progress", 0, 1000, "cloud"},
+        {"first-run writes", "SQLite3Manager: writing the first-run rows", 0, 3000, "", false, 0},
+        // The win is logged before the result pop-up opens; its result is saved once the pop-up's
+        // success animation has ended, some frames later (20 to 70 ms on a Release host drawing
+        // every 30th frame).
+        {"a win before its result", "GAMEINFO_MGR->getDoStage() =", 0, 20000, "", true, 0},
+        {"stage result", "PopupIngameResult: saving stage", 0, 600, "", true, 0},
+        // A tribute comes from a cleared continent: the tutorial's is the first.
+        {"tribute grant", "WorldMapLayer: tribute of continent", 0, 600, "tribute", false, 5},
+        {"evolution payment", "SubMenuEvolution: attempt", 0, 600, "shop,evolution", false, 0},
+        {"exploration payment", "ExplorationScene: exploration paid", 0, 600, "exploration", false, 0},
+        {"cloud restore", "SQLite3Manager: saving all the progress", 0, 1000, "cloud", false, 0},
     };
     return moments;
 }
@@ -399,6 +408,8 @@ std::string Report::summary() const {
         << ", loads checked " << loadsChecked << ", stopped from outside " << stoppedFromOutside << ", faults "
         << faults.size() << "\n";
     out << "  kills inside a write (a hot journal left): " << insideWrites << "\n";
+    out << "  kills after a win, before its result was saved: " << winsUnsaved << "\n";
+    out << "  reached stage at the end: " << last.stage << "\n";
     for (const auto& [name, n] : momentsHit) {
         const auto inside = insideByMoment.find(name);
         out << "  moment " << name << ": " << n << " (inside a write "
@@ -494,8 +505,15 @@ Report run(const Options& options) {
 
     for (const Moment& moment : campaignMoments()) report.momentsHit[moment.name] = 0;
     Progress saved = readProgress(data, scratch);
+    const bool spanning = options.campaignEnd > 0;
     const int maxRuns = options.maxRuns > 0 ? options.maxRuns : options.kills * 3;
-    for (int index = 0; report.kills < options.kills && index < maxRuns; ++index) {
+    // With a campaign to span, the schedule ends when the last stage is won: past its kills it goes
+    // on without killing.
+    auto goingOn = [&] {
+        if (spanning) return !saved.firstRunDone() || saved.stage < options.campaignEnd;
+        return report.kills < options.kills;
+    };
+    for (int index = 0; goingOn() && index < maxRuns; ++index) {
         const std::string log = (fs::path(options.folder) / ("run-" + std::to_string(index) + ".log")).string();
         std::vector<std::string> args = options.player(index, saved);
         for (const std::string& a : {std::string("--data"), data, std::string("--log"), log,
@@ -505,8 +523,11 @@ Report run(const Options& options) {
         // What this kill aims at: one moment of the campaign (its first or a later occurrence), or a
         // random time after the start. A first run can only be aimed at while the folder has none.
         const std::vector<Moment>& moments = campaignMoments();
+        const bool finishing = report.kills >= options.kills; // no kill: the run plays to the last stage
         std::string aim;
-        if (static_cast<std::size_t>(report.kills) < options.aims.size()) {
+        if (finishing) {
+            aim = "none";
+        } else if (static_cast<std::size_t>(report.kills) < options.aims.size()) {
             aim = options.aims[static_cast<std::size_t>(report.kills)];
         } else if (options.quota > 0 && !saved.firstRunDone() && report.momentsHit[moments[0].name] < options.quota) {
             aim = moments[0].name; // a fresh folder's first-run writes come only until they are whole
@@ -515,32 +536,61 @@ Report run(const Options& options) {
         } else {
             // Drawn from the moments still short of the quota while there are any: those that come
             // early in a run (an errand on the first map) would otherwise keep the campaign from
-            // reaching the later ones.
+            // reaching the later ones. Spanning a campaign, a stage's moments need a stage left to
+            // win, a tribute a continent cleared.
             const std::size_t first = saved.firstRunDone() ? 1 : 0;
+            auto possible = [&](const Moment& m) {
+                if (!spanning) return true;
+                if (m.stretch && saved.stage >= options.campaignEnd) return false;
+                return m.fromStage <= saved.stage;
+            };
             std::vector<std::string> choices;
             for (std::size_t m = first; m < moments.size(); ++m) {
-                if (options.quota > 0 && report.momentsHit[moments[m].name] < options.quota) choices.push_back(moments[m].name);
+                if (possible(moments[m]) && options.quota > 0 && report.momentsHit[moments[m].name] < options.quota) {
+                    choices.push_back(moments[m].name);
+                }
             }
             if (choices.empty()) {
-                for (std::size_t m = first; m < moments.size(); ++m) choices.push_back(moments[m].name);
+                for (std::size_t m = first; m < moments.size(); ++m) {
+                    if (possible(moments[m])) choices.push_back(moments[m].name);
+                }
             }
-            aim = choices[static_cast<std::size_t>(draw(0, static_cast<int>(choices.size()) - 1))];
+            aim = choices.empty() ? "random" : choices[static_cast<std::size_t>(draw(0, static_cast<int>(choices.size()) - 1))];
         }
         const bool randomKill = aim == "random";
         const bool named = static_cast<std::size_t>(report.kills) < options.aims.size();
-        int skip = named || aim == moments[0].name ? 0 : draw(0, 1);
-        const int randomAtMs = draw(300, options.randomMaxMs);
+        int skip = named || finishing || aim == moments[0].name || spanning ? 0 : draw(0, 1);
+        const int randomAtMs = draw(spanning ? 0 : 300, options.randomMaxMs);
         // The moments this run's kill may fall at: the drawn one and, under a quota, every moment
         // still short of it (a first run only while the folder has none). The first that comes is hit.
+        // Spanning a campaign, only the drawn one: the others would cut its stretch of stages short.
         std::vector<const Moment*> targets;
-        if (!randomKill) {
+        const Moment* aimed = nullptr;
+        if (!randomKill && !finishing) {
             for (const Moment& moment : moments) {
                 if (&moment == &moments[0] && saved.firstRunDone()) continue;
-                const bool wanted = !named && options.quota > 0 && report.momentsHit[moment.name] < options.quota;
+                if (moment.name == aim) aimed = &moment;
+                const bool wanted = !named && !spanning && options.quota > 0 && report.momentsHit[moment.name] < options.quota;
                 if (moment.name == aim || wanted) targets.push_back(&moment);
             }
         }
         if (targets.size() > 1) skip = 0;
+        // The stretch of stages this run plays before its kill is armed: the kill waits until the
+        // run's reached stage is `armAt`, so kills fall all along the campaign. Kill K of N is
+        // planned near stage last x (K + 1) / N, give or take two; a campaign ahead of the plan
+        // (errands' runs play on until their moment comes) is killed at its next stage.
+        int armAt = -1;
+        const int planned = static_cast<int>(static_cast<long long>(options.campaignEnd) * (report.kills + 1) /
+                                             std::max(1, options.kills));
+        if (spanning && !finishing && (randomKill || (aimed && aimed->stretch))) {
+            armAt = std::min(options.campaignEnd - 1, std::max(saved.stage, planned + draw(-2, 2)));
+            if (randomKill && armAt <= saved.stage) armAt = -1;
+        }
+        // An errand's run plays on until its moment comes; one that runs past the plan is killed
+        // there instead, so the campaign's last stage is not won before the last kills.
+        const int pastPlan = spanning && !finishing && armAt < 0 && !randomKill
+                                 ? std::min(options.campaignEnd - 1, std::max(saved.stage, planned) + 3)
+                                 : -1;
         if (options.errandsByAim && std::find(args.begin(), args.end(), "--bot") != args.end()) {
             std::vector<std::string> names;
             for (const Moment* moment : targets) {
@@ -552,6 +602,8 @@ Report run(const Options& options) {
             }
             std::string errands;
             for (const std::string& name : names) errands += (errands.empty() ? "" : ",") + name;
+            // A stretch of stages is played with the errands a player keeps doing along the way.
+            if (armAt >= 0 || finishing) errands = options.playOnErrands;
             if (!randomKill) args.insert(args.end(), {"--bot-errands", errands.empty() ? "none" : errands});
         }
 
@@ -564,28 +616,44 @@ Report run(const Options& options) {
         ++report.runs;
         if (index > 0) ++report.restarts;
         const auto started = std::chrono::steady_clock::now();
+        auto armedAt = started; // when the kill was armed (the start, or the end of the stretch)
+        bool armed = armAt < 0;
+        int runStage = saved.stage; // the reached stage as this run's log tells it
         std::string text;
         std::size_t read = 0;
         bool killed = false;
         int status = 0;
         std::string hit;
+        auto sinceMs = [](std::chrono::steady_clock::time_point from) {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from).count();
+        };
         while (host.running(status)) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-            const auto elapsedMs =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-            if (randomKill && elapsedMs >= randomAtMs) {
+            if (finishing) {
+                if (sinceMs(started) >= options.finishTimeoutMs) {
+                    host.kill();
+                    report.faults.push_back("run " + std::to_string(index) + ": the campaign did not end within " +
+                                            std::to_string(options.finishTimeoutMs / 1000) + " s");
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            if (armed && randomKill && sinceMs(armedAt) >= randomAtMs) {
                 host.kill();
                 killed = true;
                 hit = "random";
                 break;
             }
-            if (!randomKill && elapsedMs >= options.momentTimeoutMs) {
+            // A moment that does not come (or a stretch the bot cannot play) ends in a kill then.
+            if (armed ? !randomKill && sinceMs(armedAt) >= options.momentTimeoutMs
+                      : sinceMs(started) >= options.stretchTimeoutMs) {
                 host.kill();
                 killed = true;
                 hit = "timeout";
                 break;
             }
-            if (randomKill) continue;
+            if (randomKill && armed) continue;
             // What the log gained since the last look; only whole lines count.
             text += fileTail(log, read + text.size());
             const std::string::size_type end = text.rfind('\n');
@@ -593,25 +661,46 @@ Report run(const Options& options) {
             const std::string fresh = text.substr(0, end + 1);
             read += end + 1;
             text.erase(0, end + 1);
+            std::istringstream lines(fresh);
+            std::string line;
             const Moment* first = nullptr;
-            std::size_t firstAt = std::string::npos;
-            for (const Moment* moment : targets) {
-                const std::size_t at = fresh.find(moment->trigger);
-                if (at < firstAt) {
-                    first = moment;
-                    firstAt = at;
+            while (!first && std::getline(lines, line)) {
+                int b = 0, d = 0, g = 0, st = 0, t = 0;
+                if (numbersAfter(line, "SQLite3Manager: GameData", "SQLite3Manager: GameData broccoli %d, dna %d, gold %d, stage %d, type %d",
+                                 &b, &d, &g, &st, &t) ||
+                    numbersAfter(line, "SQLite3Manager: loaded stage", "SQLite3Manager: loaded stage %d", &st, nullptr,
+                                 nullptr, nullptr, nullptr)) {
+                    runStage = std::max(runStage, st);
+                }
+                if (pastPlan >= 0 && runStage >= pastPlan) break;
+                if (!armed && runStage >= armAt) {
+                    armed = true;
+                    armedAt = std::chrono::steady_clock::now();
+                    continue; // a moment in the line that armed it (none do) is not this kill's
+                }
+                if (!armed || randomKill) continue;
+                for (const Moment* moment : targets) {
+                    if (line.find(moment->trigger) == std::string::npos) continue;
+                    if (skip > 0) {
+                        --skip; // this occurrence passes; a later one is the aim
+                    } else {
+                        first = moment;
+                    }
+                    break;
                 }
             }
-            if (!first) continue;
-            if (skip > 0 && fresh.find(first->trigger, firstAt + 1) == std::string::npos) {
-                --skip; // this occurrence passes; a later one is the aim
-                continue;
+            if (!first && pastPlan >= 0 && runStage >= pastPlan) {
+                host.kill();
+                killed = true;
+                hit = "timeout";
+                break;
             }
+            if (!first) continue;
             std::this_thread::sleep_for(std::chrono::microseconds(draw(first->minDelayUs, first->maxDelayUs)));
             host.kill();
             killed = true;
             hit = first->name;
-            if (killed) break;
+            break;
         }
         if (killed) {
             ++report.kills;
@@ -639,6 +728,13 @@ Report run(const Options& options) {
         // A kill may cut the last line short: only whole lines are read.
         std::string runLog = fileText(log);
         runLog.erase(runLog.rfind('\n') == std::string::npos ? 0 : runLog.rfind('\n') + 1);
+        // A kill after a win whose result was not saved yet: the window a win's save must not leave open.
+        bool winUnsaved = false;
+        if (killed) {
+            const std::string::size_type win = runLog.rfind("GAMEINFO_MGR->getDoStage() =");
+            winUnsaved = win != std::string::npos && runLog.find("PopupIngameResult: saving stage", win) == std::string::npos;
+            if (winUnsaved) ++report.winsUnsaved;
+        }
         const std::size_t faultsBefore = report.faults.size();
         const std::string tag = "run " + std::to_string(index) + " (" + (killed ? "killed: " + hit : "ended") + ")";
         // The restart loaded exactly what the last kill left.
@@ -668,7 +764,7 @@ Report run(const Options& options) {
                                     fileText(output).substr(0, 4000));
         }
         say(tag + (killed && fs::exists(fs::path(data) / (std::string(kDatabase) + "-journal")) ? " inside a write" : "") +
-            ": " + now.digest());
+            (winUnsaved ? " after a win, before its result" : "") + ": " + now.digest());
         for (std::size_t f = faultsBefore; f < report.faults.size(); ++f) say("  FAULT " + report.faults[f]);
         saved = now;
     }

@@ -74,6 +74,8 @@ struct Moment {
     int minDelayUs = 0;
     int maxDelayUs = 0;
     std::string errands; // the bot's errands that lead to it ("" none: the campaign's own road)
+    bool stretch = false; // it comes with every stage won, so a run may play a stretch of stages first
+    int fromStage = 0;    // the reached stage it needs at least
 };
 // The moments of a campaign: first-run writes, the reached stage's save, the stage result's save, a
 // tribute grant, an evolution payment, an exploration's payment, a cloud restore.
@@ -100,6 +102,15 @@ struct Options {
     // moments its kill waits for ("--bot-errands"), every errand when its kill falls at a random
     // time: side trips the kill does not wait for would keep the campaign from its later moments.
     bool errandsByAim = false;
+    // The campaign to span (its reached stage once the last stage is won; 0: kills as they come).
+    // A run aimed at a stage's moment or at a random time first plays a stretch of stages, drawn
+    // from the stages and kills left, so the kills fall all along the campaign; errands' moments are
+    // aimed at as they come. Once the kills are made, a last run plays on until the last stage is
+    // won.
+    int campaignEnd = 0;
+    std::string playOnErrands = "tribute,evolution,exploration"; // the errands of a stretch's run
+    int stretchTimeoutMs = 900000; // a stretch not played within this ends in a kill
+    int finishTimeoutMs = 1800000; // the last run must win the campaign within this
     std::string clockStart = "2026-12-01 10:00:00"; // the first run's clock; each run starts an hour later
     std::function<void(const std::string&)> progressLine; // where the driver reports each step (may be empty)
 };
@@ -112,8 +123,10 @@ struct Report {
     int stoppedFromOutside = 0;           // runs ended by a SIGTERM the driver did not send
     std::map<std::string, int> momentsHit; // kills sent within a moment's window, by moment
     int randomKills = 0;                  // kills at a random time
-    int timeouts = 0;                     // kills whose moment never came
+    int timeouts = 0;                     // kills whose moment never came (in time, or before the
+                                          // run went past the plan of a spanned campaign)
     int insideWrites = 0;                 // kills that left a hot journal: they fell inside a write
+    int winsUnsaved = 0;                  // kills between a win and the save of its result
     std::map<std::string, int> insideByMoment; // those, by moment ("random" and "timeout" too)
     int loadsChecked = 0;                 // restarts whose loaded progress was compared
     std::vector<std::string> faults;      // every problem found, with the run it was found after

@@ -14,6 +14,7 @@ namespace {
 const char* kUsage =
     "usage: kill_restart --folder DIR [--kills N] [--seed S] [--random-percent P] [--quota Q]\n"
     "                    [--timeout-ms T] [--random-max-ms R] [--aims NAME,NAME...]\n"
+    "                    [--campaign LAST] [--draw-every N] [--host PROGRAM]\n"
     "                    (--bot SEED [--bot-until STAGE] | --script FILE --frames N)\n"
     "  Starts the host on DIR/data again and again, killing it at the moments of a schedule drawn\n"
     "  from S (the log lines before the game's saves, or random times), and checks the saved\n"
@@ -22,6 +23,10 @@ const char* kUsage =
     "  back to a kill then; a random kill falls within R ms of a start. Run I plays --bot SEED+I,\n"
     "  with only the errands that lead to the moments its kill waits for (all at a random kill).\n"
     "  --aims fixes the first kills' moments (\"random\" for a random time).\n"
+    "  --campaign LAST spreads the kills over the campaign: a run aimed at a stage's moment or at a\n"
+    "  random time first plays a drawn stretch of stages, and once the kills are made a last run\n"
+    "  plays on until the reached stage is LAST (248: every stage won). --draw-every N is passed to\n"
+    "  the host (only every Nth frame drawn); --host runs another host program (a Release build's).\n"
     "  Exit 0 when no fault was found, 1 when one was, 2 on a bad command.\n";
 
 } // namespace
@@ -31,7 +36,7 @@ int main(int argc, char** argv) {
     options.hostProgram = QM_HOST_PROGRAM;
     options.environment = {"ASAN_OPTIONS=handle_segv=0:intercept_tls_get_addr=0:detect_leaks=1",
                            std::string("LSAN_OPTIONS=suppressions=") + QM_LSAN_SUPPRESSIONS + ":print_suppressions=0"};
-    std::string bot, botUntil, script, frames;
+    std::string bot, botUntil, script, frames, drawEvery;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -43,6 +48,9 @@ int main(int argc, char** argv) {
         else if (arg == "--quota" && hasValue) options.quota = std::atoi(value().c_str());
         else if (arg == "--random-max-ms" && hasValue) options.randomMaxMs = std::atoi(value().c_str());
         else if (arg == "--timeout-ms" && hasValue) options.momentTimeoutMs = std::atoi(value().c_str());
+        else if (arg == "--campaign" && hasValue) options.campaignEnd = std::atoi(value().c_str());
+        else if (arg == "--draw-every" && hasValue) drawEvery = value();
+        else if (arg == "--host" && hasValue) options.hostProgram = value();
         else if (arg == "--aims" && hasValue) {
             std::istringstream list(value());
             std::string name;
@@ -62,6 +70,7 @@ int main(int argc, char** argv) {
     }
     options.player = [&](int index, const killrun::Progress&) {
         std::vector<std::string> args = {"--headless", "--fixed-dt", "--seed", std::to_string(7 + index)};
+        if (!drawEvery.empty()) args.insert(args.end(), {"--draw-every", drawEvery});
         if (!bot.empty()) {
             args.insert(args.end(), {"--bot", std::to_string(std::strtoull(bot.c_str(), nullptr, 10) + static_cast<unsigned>(index))});
             if (!botUntil.empty()) args.insert(args.end(), {"--bot-until", botUntil});

@@ -14,10 +14,12 @@ namespace {
 
 using killrun::Progress;
 
+// Stages 0 to 4 won: the reached stage is 5.
 Progress started() {
     Progress p = Progress::firstRun();
     p.gold = 100;
     p.stage = 5;
+    for (int s = 0; s < 5; ++s) p.stages[static_cast<std::size_t>(s)] = {30, 1, 30, 1};
     return p;
 }
 
@@ -66,6 +68,45 @@ TEST(KillCheckTest, ASaveThatMustBeWholeIsFoundWholeOrNotAtAll) {
         } else {
             ASSERT_EQ(problems.size(), 1u);
             EXPECT_NE(problems[0].find(c.fault), std::string::npos) << problems[0];
+        }
+    }
+}
+
+TEST(KillCheckTest, AWinsReachedStageComesOnlyWithItsRecord) {
+    const Progress before = started();
+    const std::string log = "GAMEINFO_MGR->getDoStage() = 5\n"
+                            "PopupIngameResult: saving stage 5: 3 stars, 100 gold to credit\n"
+                            "SQLite3Manager: Stage 5 time 20, stars 3, last time 20, last stars 3\n"
+                            "SQLite3Manager: GameData broccoli 0, dna 0, gold 100, stage 6, type 1\n";
+    Progress whole = before;
+    whole.stage = 6;
+    whole.stages[5] = {20, 3, 20, 3};
+    Progress recordOnly = before;
+    recordOnly.stages[5] = {20, 3, 20, 3};
+    Progress stageOnly = before; // the win's save kept, its result lost
+    stageOnly.stage = 6;
+    const struct {
+        const char* name;
+        Progress after;
+        const char* fault; // "" for none
+    } cases[] = {
+        {"both saved", whole, ""},
+        {"killed before the result", before, ""},
+        {"the record without the reached stage", recordOnly, "half of a save"}, // and cleared at the reached one
+        {"the reached stage without the record", stageOnly, "no record"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> problems = killrun::checkProgress(c.after);
+        for (const std::string& p : killrun::checkCommitted(before, c.after, killrun::loggedWrites(log))) {
+            problems.push_back(p);
+        }
+        if (std::string(c.fault).empty()) {
+            EXPECT_TRUE(problems.empty()) << problems.front();
+        } else {
+            std::string all;
+            for (const std::string& p : problems) all += p + "\n";
+            EXPECT_NE(all.find(c.fault), std::string::npos) << all;
         }
     }
 }
@@ -120,6 +161,8 @@ TEST(KillCheckTest, OneStateOnItsOwnIsWholeAndInRange) {
     damaged.integrity = "*** in database main ***";
     Progress negative = started();
     negative.gold = -1;
+    Progress resultLost = started(); // the reached stage saved at the win, the result never
+    resultLost.stage = 6;
     const struct {
         const char* name;
         Progress p;
@@ -131,6 +174,7 @@ TEST(KillCheckTest, OneStateOnItsOwnIsWholeAndInRange) {
         {"first-run rows in part", half, "first-run rows in part"},
         {"a damaged file", damaged, "integrity_check"},
         {"gold below 0", negative, "below 0"},
+        {"a win kept without its result", resultLost, "stage 5 lies below the reached stage 6 but has no record"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,7 +188,7 @@ TEST(KillCheckTest, OneStateOnItsOwnIsWholeAndInRange) {
     }
     // The start-up's log line of a progress names what the game loads.
     EXPECT_EQ(cleared.loadedLine(), "SQLite3Manager: loaded stage 5, broccoli 0, dna 0, gold 100, type 1, stamina 5, "
-                                    "1 stages cleared with 2 stars, tributes none");
+                                    "5 stages cleared with 6 stars, tributes none");
 }
 
 // A fresh folder: the tutorial won, Done, stage 1's pop-up, Start, stage 1 won, Done (the road of
@@ -189,7 +233,7 @@ TEST(KillRestartTest, AShortScheduleOnTheCampaignsFirstRoadLosesNothing) {
     options.seed = 5;
     options.kills = 4;
     // A first run, a random time, the tutorial's result, stage 1's win.
-    options.aims = {"first-run writes", "random", "stage result", "reached stage"};
+    options.aims = {"first-run writes", "random", "stage result", "a win before its result"};
     options.randomMaxMs = 4000;
     options.momentTimeoutMs = 240000; // a loaded machine is slow; the runs end with their frames
     options.player = [&](int index, const Progress& now) {
@@ -206,10 +250,12 @@ TEST(KillRestartTest, AShortScheduleOnTheCampaignsFirstRoadLosesNothing) {
     // Every start but one killed before its load compared what it loaded with the folder.
     EXPECT_GE(report.loadsChecked, report.runs - 2);
     EXPECT_EQ(report.momentsHit.at("stage result"), 1);
-    EXPECT_EQ(report.momentsHit.at("reached stage"), 1);
+    EXPECT_EQ(report.momentsHit.at("a win before its result"), 1);
     EXPECT_EQ(report.momentsHit.at("first-run writes"), 1);
     EXPECT_TRUE(report.last.firstRunDone());
-    EXPECT_GE(report.last.stage, 1);
+    // A kill at the tutorial's win or inside its result's save leaves it to play again: the reached
+    // stage beyond it only with its record.
+    EXPECT_EQ(report.last.stage >= 1, report.last.stages[0][0] > 0) << report.last.digest();
 }
 
 } // namespace

@@ -284,17 +284,50 @@ TEST_F(ResultSceneTest, WithNoInterstitialToShowDoneLeavesAtOnce) {
 TEST_F(ResultSceneTest, TheScenesOwnWinOpensTheRealResult) {
     start(kStage, kStage);
     frames(1);
+    const int stored = queryInt("SELECT Stage FROM GameData");
     captureAll(2, 0);
     int n = 0;
+    // Until the result is saved, the database holds neither the won stage's record nor the reached
+    // stage the win raised: a process stopped in between must not open the next stage with this
+    // one left uncleared.
+    auto savedTogether = [&] {
+        const bool record = storedStageRow(kStage) != "0 0 0 0";
+        const int reached = queryInt("SELECT Stage FROM GameData");
+        EXPECT_EQ(reached, record ? kStage + 1 : stored) << "frame " << n;
+    };
     while (!(m_scene->getResultPopup() && m_scene->getResultPopup()->getActivation()) && n < 400) {
+        savedTogether();
         frames(1);
         ++n;
     }
+    EXPECT_EQ(GameInfoMgr::getInstance()->getDoStage(), kStage + 1) << "raised at the win";
     auto* popup = dynamic_cast<PopupIngameResult*>(m_scene->getResultPopup());
     ASSERT_NE(popup, nullptr);
-    runToEnd(popup);
+    while (!popup->isDoneArmed() && n < 1600) {
+        savedTogether();
+        frames(1);
+        ++n;
+    }
     EXPECT_EQ(popup->getGate(), PopupIngameResult::GATE_ENDED);
     EXPECT_EQ(popup->getStars(), 3);
     EXPECT_NE(storedStageRow(kStage), "0 0 0 0");
+    EXPECT_EQ(queryInt("SELECT Stage FROM GameData"), kStage + 1);
     EXPECT_EQ(popup->getZOrder(), 20);
+}
+
+TEST_F(ResultSceneTest, AStageRowThatCannotBeWrittenStillSavesTheReachedStage) {
+    start(kStage, kStage);
+    frames(1);
+    exec("DROP TABLE Stage");
+    captureAll(2, 0);
+    auto* popup = dynamic_cast<PopupIngameResult*>(m_scene->getResultPopup());
+    int n = 0;
+    while (!(popup && popup->isDoneArmed()) && n < 1600) {
+        frames(1);
+        popup = dynamic_cast<PopupIngameResult*>(m_scene->getResultPopup());
+        ++n;
+    }
+    ASSERT_NE(popup, nullptr);
+    EXPECT_GT(WorldMapMgr::getInstance()->stageInfo[kStage].nTime, 0) << "the record stays in memory";
+    EXPECT_EQ(queryInt("SELECT Stage FROM GameData"), kStage + 1);
 }
