@@ -1,8 +1,10 @@
-// Where a bot run's frames go, screen by screen: how many frames each screen showed, how long a
-// drawn frame took (the game's step, its drawing and the finish of the frame) and how long a frame
-// stepped without drawing took (the game's own code and the engine's step alone). With
-// --draw-every both kinds come in one run: the second over the first is the share of a drawn
-// frame spent outside drawing.
+// Where a bot run's frames go, screen by screen: how many frames each screen showed, how long the
+// main thread spent on a drawn frame (the game's step, its drawing and the flush that hands the
+// frame to the driver) and on a frame stepped without drawing (the game's own code and the
+// engine's step alone). With --draw-every both kinds come in one run: the second over the first is
+// the share of a drawn frame spent outside drawing. A software driver rasterises a flushed frame on
+// threads of its own, so in such a run part of the drawing overlaps the stepped frames after it;
+// a run drawing every frame waits for each frame before the next and shows the drawing's whole cost.
 #pragma once
 
 #include <map>
